@@ -1,0 +1,19 @@
+// graphics/BmpWriter.h
+//
+// Stores the canvas and its palette as an uncompressed 8-bit palettised BMP file: a 1078-byte header
+// and colour table, then the pixel rows bottom-up. A picture on disk is never left half-written.
+#pragma once
+
+constexpr int kBmpHeaderBytes = 1078;  // file header, info header and colour table
+
+extern unsigned char* _Graphic_picbase;  // first byte of the staging buffer while a picture is assembled
+extern unsigned char* _Graphic_picout;   // next byte of the staging buffer to fill
+
+// Store the lowest 1, 2 or 4 bytes of value at _Graphic_picout, least significant first, and advance it.
+void _GraphicOut1(int value);
+void _GraphicOut2(int value);
+void _GraphicOut4(int value);
+
+// Writes the canvas to path. Returns 0 when written, 1 when the staging buffer cannot be allocated,
+// 2 when the file cannot be created or put in place, 3 when fewer bytes were stored than its size.
+int GraphicDumpDisplay(const char* path);

@@ -1,0 +1,21 @@
+// graphics/Font.h
+//
+// The built-in 5 x 7 bitmap font, packed into 256 five-byte glyph slots, one per 8-bit character code.
+#pragma once
+
+extern int _GraphicFontXSize;            // glyph width; 5 once the font exists, 0 before
+extern int _GraphicFontYSize;            // glyph height; 7 once the font exists, 0 before
+extern unsigned char* _GraphicFontMem;   // the 256 slots, slot c at byte c * 5; null before the font exists
+
+// Creates the font: every slot gets its glyph, or the default box. Returns 0, or 1 when its memory
+// cannot be allocated.
+int GraphicFontInit();
+
+// Packs the seven row values of rows (row 0, the bottom, first) into the slot of code.
+void GraphicFontFill(int code, const int* rows);
+
+// Packs the five low bits of rowValue at *position / *bit and advances both past them.
+void GraphicFontFillSub(unsigned char** position, int* bit, int rowValue);
+
+// Returns the first byte of the slot of code 0..255.
+unsigned char* GraphicFontGetBase(int code);

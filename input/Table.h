@@ -1,0 +1,71 @@
+// input/Table.h
+//
+// The measurement table: the in-memory form of one eye-monitor file. Seventeen parallel columns of
+// fixed capacity share one row index; each column has its field index (where it sits in a line), its
+// presence counter (how many header names have bound it since load) and, for some, a running maximum
+// and minimum. The line parser is the only writer while a file is read; everything here is zero at
+// load and carries over from one call to the next, except the row count, which the run driver resets.
+#pragma once
+#include <cstdint>
+
+constexpr int kTableRows = 458752;  // capacity of every column
+constexpr int kLanes = 4;           // lanes 0..3
+
+// Column arrays, one entry per row.
+extern std::int32_t iCm[kTableRows];     // CM setting
+extern std::int32_t iC1[kTableRows];     // C1 setting
+extern std::int32_t iC2[kTableRows];     // C2 setting
+extern std::int32_t iRun[kTableRows];    // run number
+extern std::int32_t iL0e[kTableRows];    // lane-error value of lane 0
+extern std::int32_t iL1e[kTableRows];    // lane-error value of lane 1
+extern std::int32_t iL2e[kTableRows];    // lane-error value of lane 2
+extern std::int32_t iL3e[kTableRows];    // lane-error value of lane 3
+extern std::int32_t iTime[kTableRows];   // test time
+extern std::int32_t iAtt0[kTableRows];   // attenuation setting of lane 0
+extern std::int32_t iAtt1[kTableRows];   // attenuation setting of lane 1
+extern std::int32_t iAtt2[kTableRows];   // attenuation setting of lane 2
+extern std::int32_t iAtt3[kTableRows];   // attenuation setting of lane 3
+extern std::int32_t iBoost0[kTableRows]; // boost setting of lane 0
+extern std::int32_t iBoost1[kTableRows]; // boost setting of lane 1
+extern std::int32_t iBoost2[kTableRows]; // boost setting of lane 2
+extern std::int32_t iBoost3[kTableRows]; // boost setting of lane 3
+
+// Field indexes: the 0-based field position set by the last header name that bound the column.
+extern std::int32_t iFcm, iFc1, iFc2, iFrun;    // cm, c1, c2, run
+extern std::int32_t iFl0, iFl1, iFl2, iFl3;     // lane errors of lanes 0..3
+extern std::int32_t iFtm;                       // test time
+extern std::int32_t iFat0, iFat1, iFat2, iFat3; // attenuation of lanes 0..3
+extern std::int32_t iFbo0, iFbo1, iFbo2, iFbo3; // boost of lanes 0..3
+
+// Presence counters: how many header names have bound the column since load; non-zero means present.
+extern std::int32_t iVcm, iVc1, iVc2, iVrun;    // cm, c1, c2, run
+extern std::int32_t iVl[kLanes];                // lane-error columns; these are the lane flags
+extern std::int32_t iVtm;                       // test time
+extern std::int32_t iVat0, iVat1, iVat2, iVat3; // attenuation of lanes 0..3
+extern std::int32_t iVbo0, iVbo1, iVbo2, iVbo3; // boost of lanes 0..3
+
+// Running maxima: 0 when a header name binds the column, raised by every larger value stored. The plot
+// phase turns iMaxCm, iMaxC1, iMaxC2 and iMaxRun into grid counts in place.
+extern std::int32_t iMaxCm, iMaxC1, iMaxC2, iMaxRun;
+extern std::int32_t iMaxAt0, iMaxAt1, iMaxAt2, iMaxAt3;
+extern std::int32_t iMaxBo0, iMaxBo1, iMaxBo2, iMaxBo3;
+
+// Running minima of the attenuation and boost columns: 15 when a bare "At"/"Bo" binds the column,
+// lowered by every smaller value stored.
+extern std::int32_t iMinAt0, iMinAt1, iMinAt2, iMinAt3;
+extern std::int32_t iMinBo0, iMinBo1, iMinBo2, iMinBo3;
+
+extern std::int32_t iMaxLane;    // one more than the highest lane any lane-error name has bound; 0 if none
+extern std::int32_t iLastErrVl;  // lane-error header names seen since load
+extern std::int32_t iLastErrLn;  // lane of the most recent lane-error header name
+extern std::int32_t iTable;      // rows held
+extern std::int32_t iInputLine;  // lines read in the current call
+
+// Plot value columns of lanes 0..3, bound by the plot mode; null at load.
+extern std::int32_t* depvar0;
+extern std::int32_t* depvar1;
+extern std::int32_t* depvar2;
+extern std::int32_t* depvar3;
+
+// Returns the plot value column of lane 0..3 (depvar0..depvar3), or null for any other lane.
+std::int32_t* fPlotColumn(int lane);
