@@ -1,9 +1,28 @@
 // analysis/BestSetting.h
 //
 // The best-setting search: the CM/C1/C2 setting of a lane that lies deepest inside the largest disc of
-// zero plot values of its C2 plane, ties broken by the values around it.
+// zero plot values of its C2 plane, ties broken by the values just around the discs. Each C2 plane is
+// searched as a 16 x 16 grid over C1 (rows) and CM (columns); radii count half cells, 1 to 15.
 #pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr std::int32_t kNoData = 131071;  // value of a grid cell on which no row falls
+constexpr int kMaxRadius = 15;            // largest disc radius searched, in half cells
+
+// One candidate of the search: the centre of a zero disc, its plane and its radius.
+struct StkRecord {
+  std::int32_t cm;      // CM of the centre (grid column)
+  std::int32_t c1;      // C1 of the centre (grid row)
+  std::int32_t c2;      // C2 of the plane
+  std::int32_t radius;  // radius in half cells
+};
+
+// The candidate list of the last search: every zero disc of the largest radius, in the order plane, C1,
+// CM, with record 0 replaced by the winner of the tie-break; empty when no zero disc was found.
+extern std::vector<StkRecord> StkArray;
 
 // Returns the packed best setting of lane over C2 planes 0..nC2-1: radius in bits 31..24, CM in 23..16,
-// C1 in 15..8, C2 in 7..0; 0 when no plane holds a zero. nCm and nC1 take no part in the search.
+// C1 in 15..8, C2 in 7..0; 0 when no plane holds a zero, when nC2 is 0 or less, or when the lane has no
+// plot value column. nCm and nC1 take no part in the search; nC2 above 7 searches planes 0..6.
 int fAnalyzeBER(int lane, int nCm, int nC1, int nC2);

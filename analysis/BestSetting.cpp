@@ -1,0 +1,172 @@
+// analysis/BestSetting.cpp
+//
+// The best-setting search in two phases. Phase 1 walks the planes in order over one grid that each
+// plane writes its rows into, so a cell on which a plane has no row keeps what an earlier plane left;
+// it collects every centre whose zero disc has the largest radius found. Phase 2 looks at each
+// candidate's disc grown by one half cell in its own plane alone and keeps the one whose surroundings
+// hold the least. Both phases work from the planes as one pass over the table leaves them.
+#include "analysis/BestSetting.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "analysis/Score.h"
+#include "input/Table.h"
+
+std::vector<StkRecord> StkArray;
+
+namespace {
+
+constexpr int kHalfCellsPerCell = 2;
+constexpr int kLargestDisc = kMaxRadius + 1;      // the tie-break grows a disc by one half cell
+constexpr int kReach = kLargestDisc / 2;          // farthest offset of a disc along one axis, in cells
+constexpr int kOffsetSpan = 2 * kReach + 1;
+constexpr int kGridCells = kGridSide * kGridSide;
+
+// Grid offset (row d, column e) of a disc cell; the disc of radius r holds the first discEnd[r] of them
+// (discEnd[0] is 0).
+struct DiscOffset {
+  std::int32_t dc1;
+  std::int32_t dcm;
+};
+DiscOffset discOffset[kOffsetSpan * kOffsetSpan];
+std::int32_t discEnd[kLargestDisc + 1];
+bool discsReady;
+
+// What the rows of each plane put on its own grid: the last row's value per cell, and which cells got one.
+std::int32_t planeValue[kPlanes][kGridSide][kGridSide];
+bool planeHasRow[kPlanes][kGridSide][kGridSide];
+
+// Smallest radius in half cells (at least 1) whose disc holds the cell dc1 rows and dcm columns from
+// the centre.
+std::int32_t fRadiusReaching(std::int32_t dc1, std::int32_t dcm) {
+  const std::int32_t need = (dc1 * dc1 + dcm * dcm) * kHalfCellsPerCell * kHalfCellsPerCell;
+  std::int32_t r = 1;
+  while (r * r < need) ++r;
+  return r;
+}
+
+// Lists the disc offsets once, ordered by the smallest radius that reaches them, so that the disc of
+// radius r is a prefix of the list and r's ring (the cells r adds to r - 1) a slice of it.
+void fInitDiscs() {
+  if (discsReady) return;
+  std::int32_t count = 0;
+  for (std::int32_t r = 0; r <= kLargestDisc; ++r) {  // r = 0: the empty disc
+    for (std::int32_t dc1 = -kReach; dc1 <= kReach; ++dc1) {
+      for (std::int32_t dcm = -kReach; dcm <= kReach; ++dcm) {
+        if (fRadiusReaching(dc1, dcm) == r) discOffset[count++] = {dc1, dcm};
+      }
+    }
+    discEnd[r] = count;
+  }
+  discsReady = true;
+}
+
+// Fills each plane's own grid from the table in one pass; later rows overwrite earlier ones.
+void fFillPlanes(const std::int32_t* value, int planes) {
+  std::fill(&planeValue[0][0][0], &planeValue[0][0][0] + kPlanes * kGridCells, kNoData);
+  std::fill(&planeHasRow[0][0][0], &planeHasRow[0][0][0] + kPlanes * kGridCells, false);
+  for (std::int32_t i = 0; i < iTable; ++i) {
+    const std::int32_t cm = iCm[i], c1 = iC1[i], c2 = iC2[i];
+    if (c2 < 0 || c2 >= planes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) continue;
+    planeValue[c2][c1][cm] = value[i];
+    planeHasRow[c2][c1][cm] = true;
+  }
+}
+
+// Adds the zero disc (cm, c1, c2, r) to the candidates when no larger one is known; a larger radius
+// starts the list afresh.
+void fOfferCandidate(std::int32_t cm, std::int32_t c1, std::int32_t c2, std::int32_t r,
+                     std::int32_t* topRadius) {
+  if (!StkArray.empty() && r < *topRadius) return;
+  if (r != *topRadius) {
+    StkArray.clear();
+    *topRadius = r;
+  }
+  StkArray.push_back({cm, c1, c2, r});
+}
+
+// Phase 1: collects, plane by plane, every centre whose zero disc has the largest radius found.
+void fFindZeroDiscs(int planes) {
+  std::int32_t grid[kGridSide][kGridSide];
+  std::fill(&grid[0][0], &grid[0][0] + kGridCells, kNoData);
+  std::int32_t topRadius = 0;
+  for (std::int32_t c2 = 0; c2 < planes; ++c2) {
+    for (int c1 = 0; c1 < kGridSide; ++c1) {
+      for (int cm = 0; cm < kGridSide; ++cm) {
+        if (planeHasRow[c2][c1][cm]) grid[c1][cm] = planeValue[c2][c1][cm];
+      }
+    }
+    for (std::int32_t y = 0; y < kGridSide; ++y) {
+      for (std::int32_t x = 0; x < kGridSide; ++x) {
+        // Discs grow with r, so the first radius that leaves the grid or meets a non-zero cell ends
+        // this centre: every larger one would too.
+        for (std::int32_t r = 1; r <= kMaxRadius; ++r) {
+          const std::int32_t b = r / 2;
+          if (x - b < 0 || x + b >= kGridSide || y - b < 0 || y + b >= kGridSide) break;
+          bool zero = true;
+          for (std::int32_t k = discEnd[r - 1]; k < discEnd[r] && zero; ++k) {
+            zero = grid[y + discOffset[k].dc1][x + discOffset[k].dcm] == 0;
+          }
+          if (!zero) break;
+          fOfferCandidate(x, y, c2, r, &topRadius);
+        }
+      }
+    }
+  }
+}
+
+// Phase 2: returns the index of the candidate whose disc, grown by one half cell, holds the smallest
+// sum of non-zero values in its own plane; equal sums go to more zeros, or else to more cells, and a
+// full tie to the earlier candidate.
+std::size_t fBreakTie() {
+  std::size_t best = 0;
+  std::int64_t bestSum = 0;
+  std::int32_t bestZeros = 0, bestCells = 0;
+  for (std::size_t k = 0; k < StkArray.size(); ++k) {
+    const StkRecord& s = StkArray[k];
+    std::int64_t sum = 0;
+    std::int32_t zeros = 0, cells = 0;
+    for (std::int32_t j = 0; j < discEnd[s.radius + 1]; ++j) {
+      const std::int32_t c1 = s.c1 + discOffset[j].dc1, cm = s.cm + discOffset[j].dcm;
+      if (c1 < 0 || c1 >= kGridSide || cm < 0 || cm >= kGridSide) continue;
+      ++cells;
+      const std::int32_t v = planeValue[s.c2][c1][cm];
+      if (v == 0) ++zeros;
+      else sum += v;
+    }
+    if (k == 0 || sum < bestSum || (sum == bestSum && zeros > bestZeros) ||
+        (sum == bestSum && cells > bestCells)) {
+      best = k;
+      bestSum = sum;
+      bestZeros = zeros;
+      bestCells = cells;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed.
+int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
+  // Room for one candidate per centre of every plane: the list never needs to grow during a search.
+  StkArray.reserve(kPlanes * kGridCells);
+  StkArray.clear();
+  const std::int32_t* value = fPlotColumn(lane);
+  const int planes = std::min(nC2, kPlanes);
+  if (value == nullptr || planes <= 0) return 0;
+
+  fInitDiscs();
+  fFillPlanes(value, planes);
+  fFindZeroDiscs(planes);
+  if (StkArray.empty()) return 0;
+  if (StkArray.size() > 1) StkArray[0] = StkArray[fBreakTie()];
+
+  const StkRecord& best = StkArray[0];
+  const std::uint32_t packed = (static_cast<std::uint32_t>(best.radius & 255) << 24) |
+                               (static_cast<std::uint32_t>(best.cm & 255) << 16) |
+                               (static_cast<std::uint32_t>(best.c1 & 255) << 8) |
+                               static_cast<std::uint32_t>(best.c2 & 255);
+  return static_cast<int>(packed);
+}

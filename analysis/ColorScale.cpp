@@ -1,0 +1,156 @@
+// analysis/ColorScale.cpp
+//
+// The colour scales, the cell range of a setting and its index. The index keeps the ranges of settings
+// inside the plotted box (CM 0..15, C1 0..15, C2 0..6) in a dense array; the rows of any other setting
+// are sorted by setting, and each run of equal settings keeps its range in its first two places.
+#include "analysis/ColorScale.h"
+
+#include <algorithm>
+
+#include "analysis/Score.h"
+#include "input/Table.h"
+
+int (*colorScale)(int value) = nullptr;
+
+namespace {
+
+// Ranges of the settings inside the box, as the last fBuildCellRanges left them.
+std::int32_t boxMin[kPlanes][kGridSide][kGridSide];
+std::int32_t boxMax[kPlanes][kGridSide][kGridSide];
+
+// Rows of settings outside the box, sorted by (CM, C1, C2): outsideRow[0..outsideCount-1]. For a run of
+// two or more equal settings starting at position s, outsideRange[s] and outsideRange[s + 1] hold its
+// smallest and largest value; a setting with one row is answered from that row's value.
+std::int32_t outsideRow[kTableRows];
+std::int32_t outsideRange[kTableRows];
+std::int32_t outsideCount;
+const std::int32_t* rangeValue;  // plot value column the index was built from
+bool rangesBuilt;
+
+// True when the setting lies inside the box.
+bool fInBox(std::int32_t cm, std::int32_t c1, std::int32_t c2) {
+  return cm >= 0 && cm < kGridSide && c1 >= 0 && c1 < kGridSide && c2 >= 0 && c2 < kPlanes;
+}
+
+// True when the setting of table row i comes before (cm, c1, c2): CM first, then C1, then C2.
+bool fRowBefore(std::int32_t i, std::int32_t cm, std::int32_t c1, std::int32_t c2) {
+  if (iCm[i] != cm) return iCm[i] < cm;
+  if (iC1[i] != c1) return iC1[i] < c1;
+  return iC2[i] < c2;
+}
+
+// Orders two table rows by their setting.
+bool fSettingBefore(std::int32_t a, std::int32_t b) { return fRowBefore(a, iCm[b], iC1[b], iC2[b]); }
+
+// True when table row i has the setting (cm, c1, c2).
+bool fRowIs(std::int32_t i, std::int32_t cm, std::int32_t c1, std::int32_t c2) {
+  return iCm[i] == cm && iC1[i] == c1 && iC2[i] == c2;
+}
+
+// Widens the range (*min, *max) by value.
+void fWiden(std::int32_t value, std::int32_t* min, std::int32_t* max) {
+  if (value > *max) *max = value;
+  if (value < *min) *min = value;
+}
+
+}  // namespace
+
+// Maps value to a palette index in steps of powers of two.
+int fSetColor(int value) {
+  constexpr int kBands = 17;
+  constexpr std::int32_t kAbove[kBands] = {0,    1,    3,    7,    15,    31,    63,    127,  255,
+                                           511,  1023, 2047, 4095, 8191, 16383, 32767, 65535};
+  constexpr std::int32_t kIndex[kBands] = {3, 78, 77, 76, 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 1};
+  int index = 2;
+  for (int k = 0; k < kBands; ++k) {
+    if (value > kAbove[k]) index = kIndex[k];
+  }
+  return index;
+}
+
+// Maps value to a palette index in steps of three.
+int fSetColorLin(int value) {
+  constexpr int kBands = 5;
+  constexpr std::int32_t kAbove[kBands] = {2, 5, 8, 11, 14};
+  // 6..8 take the redder orange and 9..11 the yellower one: the two middle bands break hue order.
+  constexpr std::int32_t kIndex[kBands] = {3, 68, 75, 64, 1};
+  int index = 2;
+  for (int k = 0; k < kBands; ++k) {
+    if (value > kAbove[k]) index = kIndex[k];
+  }
+  return index;
+}
+
+// Finds the cell range of one setting by scanning the table.
+void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max) {
+  std::int32_t smallest = kRangeStartMin, largest = kRangeStartMax;
+  if (const std::int32_t* value = fPlotColumn(lane)) {
+    for (std::int32_t i = 0; i < iTable; ++i) {
+      if (fRowIs(i, cm, c1, c2)) fWiden(value[i], &smallest, &largest);
+    }
+  }
+  *min = smallest;
+  *max = largest;
+}
+
+// Builds the index of cell ranges of lane.
+void fBuildCellRanges(int lane) {
+  std::fill(&boxMin[0][0][0], &boxMin[0][0][0] + kPlanes * kGridSide * kGridSide, kRangeStartMin);
+  std::fill(&boxMax[0][0][0], &boxMax[0][0][0] + kPlanes * kGridSide * kGridSide, kRangeStartMax);
+  outsideCount = 0;
+  rangeValue = fPlotColumn(lane);
+  rangesBuilt = true;
+  if (rangeValue == nullptr) return;
+
+  for (std::int32_t i = 0; i < iTable; ++i) {
+    const std::int32_t cm = iCm[i], c1 = iC1[i], c2 = iC2[i];
+    if (fInBox(cm, c1, c2)) fWiden(rangeValue[i], &boxMin[c2][c1][cm], &boxMax[c2][c1][cm]);
+    else outsideRow[outsideCount++] = i;
+  }
+  std::sort(outsideRow, outsideRow + outsideCount, fSettingBefore);
+  std::int32_t s = 0;
+  while (s < outsideCount) {
+    std::int32_t e = s, smallest = kRangeStartMin, largest = kRangeStartMax;
+    for (; e < outsideCount && !fSettingBefore(outsideRow[s], outsideRow[e]); ++e) {
+      fWiden(rangeValue[outsideRow[e]], &smallest, &largest);
+    }
+    if (e - s >= 2) {
+      outsideRange[s] = smallest;
+      outsideRange[s + 1] = largest;
+    }
+    s = e;
+  }
+}
+
+// Looks up the cell range of one setting in the index.
+void fGetCellRange(int cm, int c1, int c2, int* min, int* max) {
+  std::int32_t smallest = kRangeStartMin, largest = kRangeStartMax;
+  if (rangesBuilt && fInBox(cm, c1, c2)) {
+    smallest = boxMin[c2][c1][cm];
+    largest = boxMax[c2][c1][cm];
+  } else if (rangesBuilt && rangeValue != nullptr) {
+    // First sorted row whose setting is not before (cm, c1, c2).
+    std::int32_t lo = 0, hi = outsideCount;
+    while (lo < hi) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      if (fRowBefore(outsideRow[mid], cm, c1, c2)) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo < outsideCount && fRowIs(outsideRow[lo], cm, c1, c2)) {
+      if (lo + 1 < outsideCount && fRowIs(outsideRow[lo + 1], cm, c1, c2)) {
+        smallest = outsideRange[lo];
+        largest = outsideRange[lo + 1];
+      } else {
+        fWiden(rangeValue[outsideRow[lo]], &smallest, &largest);
+      }
+    }
+  }
+  *min = smallest;
+  *max = largest;
+}
+
+// Tells a pixel of a cell's border from one of its central block.
+int fCenter(int width, int height, int x, int y) {
+  const int cx = width / 2, cy = height / 2;
+  return (x < cx - 1 || x > cx + 1 || y < cy - 1 || y > cy + 1) ? 1 : 0;
+}

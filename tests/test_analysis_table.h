@@ -1,0 +1,41 @@
+// tests/test_analysis_table.h
+//
+// What the analysis tests share: a fixture that empties the measurement table and points the plot value
+// columns at the lane-error columns, and helpers that append rows to it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "input/Table.h"
+
+// Empties the table and binds lanes 0..3 to iL0e..iL3e.
+inline void resetAnalysisTable() {
+  iTable = 0;
+  depvar0 = iL0e;
+  depvar1 = iL1e;
+  depvar2 = iL2e;
+  depvar3 = iL3e;
+}
+
+// Appends one row with the given setting and run; value is the plot value of every lane.
+inline void addRow(std::int32_t cm, std::int32_t c1, std::int32_t c2, std::int32_t value,
+                   std::int32_t run = 0) {
+  const std::int32_t i = iTable++;
+  iCm[i] = cm;
+  iC1[i] = c1;
+  iC2[i] = c2;
+  iRun[i] = run;
+  iL0e[i] = iL1e[i] = iL2e[i] = iL3e[i] = value;
+}
+
+// Appends one row on every cell of a 16 x 16 plane, all holding value.
+inline void addPlane(std::int32_t c2, std::int32_t value) {
+  for (std::int32_t c1 = 0; c1 < 16; ++c1)
+    for (std::int32_t cm = 0; cm < 16; ++cm) addRow(cm, c1, c2, value);
+}
+
+class AnalysisTable : public ::testing::Test {
+ protected:
+  void SetUp() override { resetAnalysisTable(); }
+};
