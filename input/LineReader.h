@@ -1,17 +1,32 @@
 // input/LineReader.h
 //
 // Hands an open stream over one line at a time. The stream is read in 512-byte blocks; a line longer than
-// the caller's buffer is cut, never split, and a carriage return that ends a line is dropped.
+// the caller's buffer is cut, never split, and a carriage return that ends a line is dropped. There is one
+// reader per process: the block it holds belongs to the stream last read.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 constexpr int kReadBlock = 512;  // bytes read from the stream at a time
 
-// Resets the reader so that the next ReadLine starts a new stream.
+// The block last read from the stream.
+extern char ReadLineBuffer[kReadBlock];
+
+// The next byte of ReadLineBuffer not yet handed out.
+extern char* ReadLineCurPtr;
+
+// Bytes of ReadLineBuffer not yet handed out; 0 makes the next ReadLine read a new block.
+extern std::int32_t ReadLineCurLen;
+
+// Resets the reader so that the next ReadLine starts a new stream; what was left of the last one is
+// discarded.
 void ReadLineInit();
 
-// Copies the next line of stream into line (at most size - 1 bytes and a terminator) and returns the
-// line's full length, or -1 when the stream has no further line. A size of 0 returns 0 at once.
+// Copies the next line of stream into line (at most size - 1 bytes and a terminator; the rest of a longer
+// line is consumed and dropped) and returns the line's full length, less one when a carriage return that
+// ended the stored text was removed. Returns -1, leaving line untouched, when the stream has no further
+// line; a read error counts as the end. A size of 0 (or less) returns 0 at once and reads nothing.
+//   ReadLineInit(); while (ReadLine(file, buf, sizeof buf) >= 0) use(buf);
 int ReadLine(std::FILE* stream, char* line, int size);
 
 // Removes one carriage return from the end of text and returns the resulting length.
