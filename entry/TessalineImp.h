@@ -1,17 +1,30 @@
 // entry/TessalineImp.h
 //
 // The run driver: one call reads an eye-monitor file into the measurement table, writes the summary,
-// paints and writes one heat-map picture per lane and returns the result text.
+// paints and writes one heat-map picture per lane and returns the result text. This module holds the
+// reading phase and the working texts that both phases share; the plot phase is entry/LanePlot.
 #pragma once
 
 constexpr int kLineBufferSize = 1539;  // the read loop keeps at most 1538 characters of a line
+constexpr int kPathSize = 256;         // input path, input stem and base name: 255 characters each
 
 // The line buffer the read loop hands to the parser.
 extern char sLine[kLineBufferSize];
 
+// The input path of the current call: the given path, or the built-in default input.
+extern char sInputPath[kPathSize];
+
+// The input path without a final ".txt" (lower case only); the pictures are named after it.
+extern char sInputStem[kPathSize];
+
+// The part of the input stem after its last "/" (a backslash is an ordinary character); the title of
+// every picture.
+extern char sBaseName[kPathSize];
+
 // Runs one analysis and returns returnMessage. pathSwitch > 0 reads inputPath, otherwise the built-in
 // default input; secondText is not used; the selectors (0 CM, 1 C1, 2 C2) place a row's settings in a
-// block column, a cell row and a block; plotMode is 0 attenuation, 1 boost, 2 lane errors. Every failure
-// ends the process through errorout.
+// block column, a cell row and a block; plotMode is 0 attenuation, 1 boost, 2 lane errors. A null
+// inputPath counts as an empty one. Every failure ends the process through errorout: an input that
+// cannot be opened, or whose path is longer than 255 characters, with "Unable to open Eye Monitor file".
 char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
             int rowSelector, int blockSelector, int plotMode);

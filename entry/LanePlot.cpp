@@ -1,0 +1,381 @@
+// entry/LanePlot.cpp
+//
+// The plot phase: one picture per lane with data. A picture has one cell row per CM value, one block per
+// C2 value and, inside a block, one cell column per C1 value (with the usual selectors), each cell
+// coloured by the lane's plot value; the title, the lane caption with the file date, the per-block pass
+// percentages and block names stand above the cells, the ticks and axis names beside and below them.
+//
+// Cells lie on a 9-pixel lattice and never overlap one another, the labels drawn before them, or the
+// best caption: a later row that lands on a lattice position covers an earlier one completely. So the
+// cells of a lane are found in one pass over the table (the last row landing on each position) and then
+// each position is painted once, whatever the number of rows.
+#include "entry/LanePlot.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/BestSetting.h"
+#include "analysis/ColorScale.h"
+#include "analysis/Score.h"
+#include "entry/Result.h"
+#include "entry/TessalineImp.h"
+#include "graphics/BmpWriter.h"
+#include "graphics/Canvas.h"
+#include "graphics/Font.h"
+#include "graphics/Text.h"
+#include "input/FileDate.h"
+#include "input/Table.h"
+
+const char sDigit[17] = "0123456789ABCDEF";
+
+namespace {
+
+constexpr int kCellSize = 9;           // a cell is 9 x 9 pixels: 8 x 8 coloured, a line right and on top
+constexpr int kCellPixels = kCellSize * kCellSize;
+constexpr int kGridMargin = 2;         // lattice positions left of and below the grid (18 pixels)
+constexpr int kMaxCells = 16;          // the row and column counts are at most 16...
+constexpr int kMinCells = 8;           // ...and at least 8
+constexpr int kMaxBlocks = 7;          // the block count and the run count are at most 7
+constexpr int kDateTextSize = 10;      // year, month and day texts
+constexpr int kDateLabelSize = 3 * kDateTextSize;  // year-month-day: the three texts and two hyphens
+constexpr int kLabelSize = 80;         // lane caption, labels and the best caption
+constexpr int kSuffixSize = 20;        // the attenuation/boost suffix of the best caption
+constexpr int kNarrowestPicture = 318; // a narrower picture is widened to this, then to 320
+constexpr int kGlyphAdvance = 6;       // pixels per character of the built-in font
+
+constexpr int kInk = 0;         // palette entry of text and cell lines
+constexpr int kPassColour = 2;  // entry of the best class of values
+constexpr int kBestColour = 4;  // entry that marks the best setting
+constexpr int kScoreColour = 5; // entry of the pass percentages
+constexpr int kBackground = 255;
+
+// The widest picture: a title of 255 characters; the grid itself needs at most 9 x 17 x 7 + 25 pixels.
+constexpr int kMaxPictureCols = ((kGlyphAdvance * (kPathSize - 1) + 8) + 7) / 8 * 8;
+constexpr int kMaxPictureRows = (kCellSize * kMaxCells + 52) / 8 * 8;
+static_assert(kMaxPictureCols >= kCellSize * (kMaxCells + 1) * kMaxBlocks + 25, "grid fits");
+constexpr int kLatticeCols = (kMaxPictureCols - 1) / kCellSize + 1;
+constexpr int kLatticeRows = (kMaxPictureRows - 1) / kCellSize + 1;
+
+// The plot palette, set on top of the default palette of every picture.
+struct PaletteEntry {
+  int index, red, green, blue;
+};
+constexpr PaletteEntry kPlotPalette[] = {
+    {1, 0, 0, 255}, {2, 0, 224, 0}, {3, 255, 255, 0}, {4, 255, 255, 255}, {5, 0, 152, 0},
+};
+constexpr int kOrangeBase = 64;  // entries 64 + k, k = 0..15, run from red (255, 0, 0) to (255, 240, 0)
+constexpr int kOrangeSteps = 16;
+
+// Axis selectors 0, 1, 2 name and pick the CM, C1 and C2 columns.
+constexpr int kAxes = 3;
+const char* const kAxisNames[kAxes] = {"CM", "C1", "C2"};
+const std::int32_t* const kAxisColumns[kAxes] = {iCm, iC1, iC2};
+
+// The attenuation and boost columns of each lane and their presence counters.
+const std::int32_t* const kAttColumns[kLanes] = {iAtt0, iAtt1, iAtt2, iAtt3};
+const std::int32_t* const kBoostColumns[kLanes] = {iBoost0, iBoost1, iBoost2, iBoost3};
+const std::int32_t* const kAttPresence[kLanes] = {&iVat0, &iVat1, &iVat2, &iVat3};
+const std::int32_t* const kBoostPresence[kLanes] = {&iVbo0, &iVbo1, &iVbo2, &iVbo3};
+
+// What the preparation settles once per call and every lane uses.
+struct PlotSetup {
+  const char* tag;                   // "att", "boost" or "lnerr", for the picture names
+  const std::int32_t* columnValues;  // where a row's column inside its block comes from
+  const std::int32_t* rowValues;     // where its cell row comes from
+  const std::int32_t* blockValues;   // where its block comes from
+  const char* columnName;            // the axis names of the three selectors
+  const char* rowName;
+  const char* blockName;
+  int rows, columns, blocks;         // the grid counts R, C, B
+  int repeat;                        // non-zero: every cell shows the range of its rows
+  int height, width;                 // the picture size H x W
+  char dateLabel[kDateLabelSize];
+};
+
+// The lane's best setting as the cells compare it.
+struct BestSetting {
+  bool marked;  // a best setting exists and the call is not in repeat mode
+  std::int32_t cm, c1, c2;
+};
+
+// For each lattice position of the canvas, the last table row that lands there, or -1.
+std::int32_t iCellRow[kLatticeRows * kLatticeCols];
+
+// Binds colorScale, the plot value columns and the picture-name tag for plotMode; any other mode ends
+// the process.
+void fBindPlotMode(int plotMode, PlotSetup* setup) {
+  switch (plotMode) {
+    case 0:
+      colorScale = fSetColorLin;
+      depvar0 = iAtt0;
+      depvar1 = iAtt1;
+      depvar2 = iAtt2;
+      depvar3 = iAtt3;
+      setup->tag = "att";
+      return;
+    case 1:
+      colorScale = fSetColorLin;
+      depvar0 = iBoost0;
+      depvar1 = iBoost1;
+      depvar2 = iBoost2;
+      depvar3 = iBoost3;
+      setup->tag = "boost";
+      return;
+    case 2:
+      colorScale = fSetColor;
+      depvar0 = iL0e;
+      depvar1 = iL1e;
+      depvar2 = iL2e;
+      depvar3 = iL3e;
+      setup->tag = "lnerr";
+      return;
+    default: {
+      char detail[kLabelSize];
+      std::snprintf(detail, sizeof detail, "%d", plotMode);
+      errorout("Invalid plot mode", detail);
+    }
+  }
+}
+
+// Returns the axis that selector names (0 CM, 1 C1, 2 C2); any other value ends the process.
+int fCheckAxis(int selector) {
+  if (selector < 0 || selector >= kAxes) {
+    char detail[kLabelSize];
+    std::snprintf(detail, sizeof detail, "%d", selector);
+    errorout("Invalid axis selector", detail);
+  }
+  return selector;
+}
+
+// Turns the table's largest CM, C1, C2 and run values into the row, column, block and run counts, in
+// the globals that held them.
+void fMakeGridCounts() {
+  if (iMaxCm > kMaxCells - 1) iMaxCm = kMaxCells - 1;
+  if (iMaxC1 > kMaxCells - 1) iMaxC1 = kMaxCells - 1;
+  if (iMaxC2 > kMaxBlocks - 1) iMaxC2 = kMaxBlocks - 1;
+  if (iMaxRun > kMaxBlocks - 1) iMaxRun = kMaxBlocks - 1;
+  ++iMaxCm;
+  ++iMaxC1;
+  ++iMaxC2;
+  ++iMaxRun;
+  if (iMaxCm < kMinCells) iMaxCm = kMinCells;
+  if (iMaxC1 < kMinCells) iMaxC1 = kMinCells;
+}
+
+// Returns the picture width for the grid and the title: room for the blocks, or for the title if that
+// is wider, never narrower than 320 and always a multiple of 8.
+int fPictureWidth(int columns, int blocks, int titleLength) {
+  int width = (kCellSize * (columns + 1) * blocks + 25) / 8 * 8;
+  const int titleWidth = kGlyphAdvance * titleLength + 8;
+  if (titleWidth > width) width = titleWidth;
+  if (width < kNarrowestPicture) width = kNarrowestPicture;
+  return (width + 7) / 8 * 8;
+}
+
+// Settles everything the lanes share: plot mode, axes, date label, grid counts, repeat mode, picture
+// size, and the font. Ends the process when the table holds no row or the font cannot be made.
+void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int plotMode,
+                  PlotSetup* setup) {
+  fBindPlotMode(plotMode, setup);
+  const int columnAxis = fCheckAxis(columnSelector);
+  const int rowAxis = fCheckAxis(rowSelector);
+  const int blockAxis = fCheckAxis(blockSelector);
+  setup->columnValues = kAxisColumns[columnAxis];
+  setup->rowValues = kAxisColumns[rowAxis];
+  setup->blockValues = kAxisColumns[blockAxis];
+  setup->columnName = kAxisNames[columnAxis];
+  setup->rowName = kAxisNames[rowAxis];
+  setup->blockName = kAxisNames[blockAxis];
+
+  char month[kDateTextSize], day[kDateTextSize], year[kDateTextSize];
+  GetFileDate(month, day, year, sInputPath);
+  std::snprintf(setup->dateLabel, sizeof setup->dateLabel, "%s-%s-%s", year, month, day);
+
+  fMakeGridCounts();
+  setup->rows = iMaxCm;
+  setup->columns = iMaxC1;
+  setup->blocks = iMaxC2;
+  setup->repeat = fPeakPoints(iMaxCm, iMaxC1, iMaxC2, iMaxRun);
+  setup->height = (kCellSize * setup->rows + 52) / 8 * 8;
+  setup->width = fPictureWidth(setup->columns, setup->blocks,
+                               static_cast<int>(std::strlen(sBaseName)));
+
+  if (iTable == 0) errorout("No data to process", sInputPath);
+  if (GraphicFontInit() != 0) errorout("Cannot Allocate Font Memory", "");
+}
+
+// Draws text, one character long, anchored at (x, y).
+void fPlaceChar(char c, int x, int y, int orientation, int colour, int alignment) {
+  const char text[2] = {c, '\0'};
+  GraphicPlaceStr(text, x, y, orientation, colour, alignment);
+}
+
+// Draws the title, the lane caption, the row ticks and axis name, and per block its pass percentage,
+// its name, its column axis name and its column ticks.
+void fDrawLabels(const PlotSetup& s, const char* laneCaption) {
+  const int r = s.rows, c = s.columns;
+  GraphicPlaceStr(sBaseName, 4, 9 * r + 40, 0, kInk, -1);
+  GraphicPlaceStr(laneCaption, s.width - 4, 9 * r + 31, 0, kInk, 1);
+  GraphicPlaceStr(s.rowName, 4, 9 * (r / 2) + 18, 1, kInk, 0);
+  for (int k = 0; k < r; ++k) fPlaceChar(sDigit[k], 13, 9 * k + 22, 0, kInk, 0);
+
+  char text[kLabelSize];
+  for (int j = 0; j < s.blocks; ++j) {
+    if (iScore[j] >= 1 && iScore[j] <= 99) {
+      std::snprintf(text, sizeof text, "%2d%%", iScore[j]);
+      GraphicPlaceStr(text, 9 * (c + 1) * j + 18, 9 * r + 22, 0, kScoreColour, -1);
+    }
+    std::snprintf(text, sizeof text, "%s:%d", s.blockName, j);
+    GraphicPlaceStr(text, 9 * ((c + 1) * j + c / 2 + 2), 9 * r + 22, 0, kInk, 0);
+    GraphicPlaceStr(s.columnName, 9 * ((c + 1) * j + c / 2 + 1), 4, 0, kInk, 0);
+    for (int m = 0; m < c; ++m) fPlaceChar(sDigit[m], 9 * (m + (c + 1) * j) + 22, 13, 0, kInk, 0);
+  }
+}
+
+// Writes the best caption of table row i into caption (size bytes), cut to fit: the best setting, the
+// row's attenuation and boost where the lane has those columns, and the lane caption it ends with.
+void fFormatBestCaption(int lane, std::int32_t i, const BestSetting& best, const char* laneCaption,
+                        char* caption, int size) {
+  char suffix[kSuffixSize] = "";
+  const bool att = *kAttPresence[lane] != 0, boost = *kBoostPresence[lane] != 0;
+  if (att && boost) {
+    std::snprintf(suffix, sizeof suffix, ", At Bo:%d/%d", kAttColumns[lane][i],
+                  kBoostColumns[lane][i]);
+  } else if (boost) {
+    std::snprintf(suffix, sizeof suffix, ", Bo:%d", kBoostColumns[lane][i]);
+  } else if (att) {
+    std::snprintf(suffix, sizeof suffix, ", At:%d", kAttColumns[lane][i]);
+  }
+  std::snprintf(caption, size, "Best CMC1C2:%d/%d/%d%s ", best.cm, best.c1, best.c2, suffix);
+  const std::size_t used = std::strlen(caption);
+  const std::size_t room = static_cast<std::size_t>(size) - 1 - used;
+  const std::size_t length = std::min(std::strlen(laneCaption), room);
+  std::memcpy(caption + used, laneCaption, length);
+  caption[used + length] = '\0';
+}
+
+// Paints the cell whose lower left pixel is (x0, y0): the line along its top and right side in ink,
+// the centre 3 x 3 pixels in centre and the others in ring. Pixels off the canvas are dropped.
+void fPaintCell(int x0, int y0, int ring, int centre) {
+  for (int p = 0; p < kCellPixels; ++p) {
+    const int dx = p / kCellSize, dy = p % kCellSize;
+    int colour = ring;
+    if (dx == kCellSize - 1 || dy == kCellSize - 1) {
+      colour = kInk;
+    } else if (fCenter(kCellSize, kCellSize, dx, dy) == 0) {
+      colour = centre;
+    }
+    GraphicSetPixel(x0 + dx, y0 + dy, colour);
+  }
+}
+
+// Returns true when table row i is the lane's best setting in the pass colour.
+bool fIsBestRow(const PlotSetup& s, const BestSetting& best, const std::int32_t* values,
+                std::int32_t i) {
+  return best.marked && s.rowValues[i] == best.cm && s.columnValues[i] == best.c1 &&
+         s.blockValues[i] == best.c2 && colorScale(values[i]) == kPassColour;
+}
+
+// Paints the cells of the lane and, for every row of the best setting in the pass colour, the best
+// caption, in table order.
+void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const char* laneCaption) {
+  const std::int32_t* values = fPlotColumn(lane);
+  const int latticeCols = (s.width - 1) / kCellSize + 1;
+  const int latticeRows = (s.height - 1) / kCellSize + 1;
+  std::fill(iCellRow, iCellRow + kLatticeRows * kLatticeCols, -1);
+
+  // The same caption drawn again in ink at the same place changes no pixel.
+  char caption[kLabelSize], lastCaption[kLabelSize] = "";
+  for (std::int32_t i = 0; i < iTable; ++i) {
+    if (fIsBestRow(s, best, values, i)) {
+      fFormatBestCaption(lane, i, best, laneCaption, caption, sizeof caption);
+      if (std::strcmp(caption, lastCaption) != 0) {
+        GraphicPlaceStr(caption, s.width - 4, 9 * s.rows + 31, 0, kInk, 1);
+        std::memcpy(lastCaption, caption, sizeof caption);
+      }
+    }
+    const std::int32_t column = s.columnValues[i], row = s.rowValues[i], block = s.blockValues[i];
+    if (block >= s.blocks || row >= s.rows || column >= s.columns) continue;
+    // Values from the file can be anything: a far-off setting lands off the canvas, never wraps onto it.
+    const std::int64_t x = std::int64_t{column} + std::int64_t{s.columns + 1} * block + kGridMargin;
+    const std::int64_t y = std::int64_t{row} + kGridMargin;
+    if (x < 0 || x >= latticeCols || y < 0 || y >= latticeRows) continue;
+    iCellRow[y * kLatticeCols + x] = i;
+  }
+
+  // In repeat mode a row that repeats the last cell drawn draws nothing, and every cell drawn shows the
+  // range of its setting: either way a position shows what the last row landing on it would paint.
+  if (s.repeat) fBuildCellRanges(lane);
+  for (int y = 0; y < latticeRows; ++y) {
+    for (int x = 0; x < latticeCols; ++x) {
+      const std::int32_t i = iCellRow[y * kLatticeCols + x];
+      if (i < 0) continue;
+      int ring, centre;
+      if (s.repeat) {
+        int smallest, largest;
+        fGetCellRange(s.rowValues[i], s.columnValues[i], s.blockValues[i], &smallest, &largest);
+        ring = colorScale(smallest);
+        centre = colorScale(largest);
+      } else {
+        ring = centre = fIsBestRow(s, best, values, i) ? kBestColour : colorScale(values[i]);
+      }
+      fPaintCell(kCellSize * x, kCellSize * y, ring, centre);
+    }
+  }
+}
+
+// Writes the canvas to path; a picture that cannot be written ends the process.
+void fWritePicture(const char* path) {
+  switch (GraphicDumpDisplay(path)) {
+    case 0: return;
+    case 1: errorout("Cannot allocate memory for image", "");
+    case 2: errorout("Cannot open output file", path);
+    default: errorout("Write error", "");
+  }
+}
+
+// Paints the picture of lane and writes it beside the input; its path goes into picturePath.
+void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
+  fGenScore(lane, s.rows * s.columns);
+  const int packed = s.repeat ? 0 : fAnalyzeBER(lane, s.rows, s.columns, s.blocks);
+  const BestSetting best = {packed > 0, (packed >> 16) & 255, (packed >> 8) & 255, packed & 255};
+
+  GraphicInitDisplaySize(0, s.height, s.width);
+  for (const PaletteEntry& e : kPlotPalette) GraphicSetColor(e.index, e.red, e.green, e.blue);
+  for (int k = 0; k < kOrangeSteps; ++k) GraphicSetColor(kOrangeBase + k, 255, 16 * k, 0);
+  std::memset(_GraphicDisplay, kBackground,
+              static_cast<std::size_t>(GRAPHIC_MAX_ROW) * static_cast<std::size_t>(GRAPHIC_MAX_COL));
+
+  char laneCaption[kLabelSize];
+  std::snprintf(laneCaption, sizeof laneCaption, "%s Lane %d", s.dateLabel, lane);
+  fDrawLabels(s, laneCaption);
+  fDrawCells(s, lane, best, laneCaption);
+
+  // A picture path that does not fit is never cut short and written: it cannot be opened.
+  const int length = std::snprintf(picturePath, size, "%s_%s_Lane%d.bmp", sInputStem, s.tag, lane);
+  if (length >= size) errorout("Cannot open output file", picturePath);
+  fWritePicture(picturePath);
+}
+
+}  // namespace
+
+// Runs the plot phase: prepares once, draws every lane with data in increasing lane order, then ends
+// the result text with the path of the last picture.
+char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plotMode) {
+  PlotSetup setup;
+  fPreparePlot(columnSelector, rowSelector, blockSelector, plotMode, &setup);
+
+  char lastPicture[kPathSize] = "";
+  int first = 0;
+  while (first < kLanes && iVl[first] == 0) ++first;
+  for (int lane = first; lane < iMaxLane && lane < kLanes; ++lane) {
+    if (iVl[lane] != 0) fPlotLane(setup, lane, lastPicture, sizeof lastPicture);
+  }
+
+  const std::size_t used = std::strlen(returnMessage);
+  std::snprintf(returnMessage + used, sizeof returnMessage - used, "%s\n", lastPicture);
+  return returnMessage;
+}

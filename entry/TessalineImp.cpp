@@ -1,0 +1,107 @@
+// entry/TessalineImp.cpp
+//
+// The reading phase of a call: choose the input, derive the stem and base name the pictures are named
+// and titled after, read the file line by line into the measurement table and write the two-line
+// summary of what it held. The plot phase (entry/LanePlot) then completes the result text.
+#include "entry/TessalineImp.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "entry/LanePlot.h"
+#include "entry/Result.h"
+#include "input/LineReader.h"
+#include "input/Parser.h"
+#include "input/Table.h"
+#include "input/TextUtil.h"
+
+#ifndef TESSALINE_DEFAULT_INPUT
+#error "TESSALINE_DEFAULT_INPUT, the path of the built-in default input, is set by the build"
+#endif
+
+char sLine[kLineBufferSize];
+char sInputPath[kPathSize];
+char sInputStem[kPathSize];
+char sBaseName[kPathSize];
+
+namespace {
+
+constexpr int kSummaryItemSize = 80;  // one range item of the summary
+constexpr int kSummaryItems = 8;      // the attenuation and boost items; the run item comes after
+
+// One attenuation or boost item of the summary: shown when the column's field index is above 0.
+struct RangeItem {
+  const char* format;
+  const std::int32_t* fieldIndex;
+  const std::int32_t* minimum;
+  const std::int32_t* maximum;
+};
+
+const RangeItem kRangeItems[kSummaryItems] = {
+    {"At0:%d-%d", &iFat0, &iMinAt0, &iMaxAt0},   {", At1:%d-%d", &iFat1, &iMinAt1, &iMaxAt1},
+    {", At2:%d-%d", &iFat2, &iMinAt2, &iMaxAt2}, {", At3:%d-%d", &iFat3, &iMinAt3, &iMaxAt3},
+    {", Bo0:%d-%d", &iFbo0, &iMinBo0, &iMaxBo0}, {", Bo1:%d-%d", &iFbo1, &iMinBo1, &iMaxBo1},
+    {", Bo2:%d-%d", &iFbo2, &iMinBo2, &iMaxBo2}, {", Bo3:%d-%d", &iFbo3, &iMinBo3, &iMaxBo3},
+};
+
+// Sets the input path, the input stem and the base name from the call's arguments. A path that does
+// not fit its 255 characters is never cut: it ends the process as an input that cannot be opened.
+void fSetInputNames(int pathSwitch, const char* inputPath) {
+  const char* path = pathSwitch > 0 ? inputPath : TESSALINE_DEFAULT_INPUT;
+  if (path == nullptr) path = "";
+  if (std::strlen(path) >= sizeof sInputPath) errorout("Unable to open Eye Monitor file", path);
+  std::snprintf(sInputPath, sizeof sInputPath, "%s", path);
+
+  std::snprintf(sInputStem, sizeof sInputStem, "%s", sInputPath);
+  if (const char* ending = IsStrEnd(sInputStem, ".txt")) sInputStem[ending - sInputStem] = '\0';
+
+  const char* slash = std::strrchr(sInputStem, '/');
+  std::snprintf(sBaseName, sizeof sBaseName, "%s", slash != nullptr ? slash + 1 : sInputStem);
+}
+
+// Reads the whole input file into the measurement table, one line after another, and closes it.
+void fReadInput() {
+  pInFile = std::fopen(sInputPath, "r");
+  if (pInFile == nullptr) errorout("Unable to open Eye Monitor file", sInputPath);
+  iTable = 0;
+  iInputLine = 0;
+  ReadLineInit();
+  while (ReadLine(pInFile, sLine, kLineBufferSize) != -1) {
+    ++iInputLine;
+    procline(sLine, iInputLine);
+  }
+  std::fclose(pInFile);
+  pInFile = nullptr;
+}
+
+// Writes the summary into returnMessage: the largest CM, C1 and C2 read, then the attenuation, boost
+// and run ranges of the columns the file has, each line ended by a newline.
+void fWriteSummary() {
+  char items[kSummaryItems][kSummaryItemSize];
+  for (int k = 0; k < kSummaryItems; ++k) {
+    const RangeItem& item = kRangeItems[k];
+    items[k][0] = '\0';
+    if (*item.fieldIndex > 0) {
+      std::snprintf(items[k], sizeof items[k], item.format, *item.minimum, *item.maximum);
+    }
+  }
+  char run[kSummaryItemSize] = "";
+  if (iVrun != 0) std::snprintf(run, sizeof run, ", Run: 0-%d", iMaxRun);
+
+  std::snprintf(returnMessage, sizeof returnMessage,
+                "CM: 0-%d, C1: 0-%d, C2: 0-%d\n%s%s%s%s%s%s%s%s%s\n", iMaxCm, iMaxC1, iMaxC2,
+                items[0], items[1], items[2], items[3], items[4], items[5], items[6], items[7], run);
+}
+
+}  // namespace
+
+// Runs one analysis: the reading phase here, then the plot phase, which returns the result text.
+char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
+            int rowSelector, int blockSelector, int plotMode) {
+  (void)secondText;
+  fSetInputNames(pathSwitch, inputPath);
+  fReadInput();
+  fWriteSummary();
+  return fPlotPhase(columnSelector, rowSelector, blockSelector, plotMode);
+}
