@@ -20,13 +20,21 @@ constexpr std::time_t kLastHalfHourOf2023 = 1704065400;
 class FileDate : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* zone = std::getenv("TZ");
+    hadZone_ = zone != nullptr;
+    if (hadZone_) zone_ = zone;
     // One hour ahead of UTC all year round (POSIX offsets count west, hence the minus).
     setenv("TZ", "UTC-1", 1);
     tzset();
     file_ = std::string(TESSALINE_TEST_SCRATCH) + "/filedate_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::remove(file_.c_str());
   }
-  void TearDown() override { std::remove(file_.c_str()); }
+  void TearDown() override {
+    std::remove(file_.c_str());
+    if (hadZone_) setenv("TZ", zone_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
 
   // Creates the scratch file with the given modification time.
   void makeFile(std::time_t modified) {
@@ -46,6 +54,8 @@ class FileDate : public ::testing::Test {
   }
 
   std::string file_;
+  std::string zone_;
+  bool hadZone_ = false;
 };
 
 }  // namespace
