@@ -73,7 +73,10 @@ constexpr HeaderName kHeaderNames[] = {
 // fewer fields; columns bound further out are found by comparing every column.
 constexpr int kFieldSlots = 2048;
 
-std::uint32_t iFieldColumns[kFieldSlots];  // bit c set: column c is bound at that position
+// The columns bound at each position, as chains in store order. A link is a column number plus 1, so that
+// 0 (the state at load, when no column is present) ends a chain.
+std::uint8_t iFirstColumnAt[kFieldSlots];  // first column bound at the position
+std::uint8_t iNextColumnAt[kColumns];      // the next column bound at the same position as column c
 std::int32_t iLastBoundField = -1;         // highest field index of a present column; -1 when none
 std::int32_t iBuiltFieldIndex[kColumns];   // the field indexes the lookup was built from
 bool iBuiltPresent[kColumns];              // which columns were present when it was built
@@ -93,16 +96,22 @@ bool fSameName(const char* a, const char* b) {
 // Rebuilds the lookup from field position to bound columns out of the current field indexes and
 // presence counters.
 void fBuildFieldLookup() {
-  std::memset(iFieldColumns, 0, sizeof iFieldColumns);
+  std::memset(iFirstColumnAt, 0, sizeof iFirstColumnAt);
+  std::memset(iNextColumnAt, 0, sizeof iNextColumnAt);
   iLastBoundField = -1;
-  for (int c = 0; c < kColumns; ++c) {
+  // Walking the columns backwards and putting each at the head of its chain leaves the chains in store
+  // order.
+  for (int c = kColumns - 1; c >= 0; --c) {
     const std::int32_t index = *kColumn[c].fieldIndex;
     const bool present = *kColumn[c].presence != 0;
     iBuiltFieldIndex[c] = index;
     iBuiltPresent[c] = present;
     if (!present || index < 0) continue;
     if (index > iLastBoundField) iLastBoundField = index;
-    if (index < kFieldSlots) iFieldColumns[index] |= std::uint32_t{1} << c;
+    if (index < kFieldSlots) {
+      iNextColumnAt[c] = iFirstColumnAt[index];
+      iFirstColumnAt[index] = static_cast<std::uint8_t>(c + 1);
+    }
   }
 }
 
@@ -116,15 +125,26 @@ bool fFieldLookupIsCurrent() {
   return true;
 }
 
-// Returns the columns bound at a position beyond the lookup, one bit per column.
-std::uint32_t fColumnsBoundAt(std::int64_t position) {
-  std::uint32_t columns = 0;
+// Says whether column c is present and bound at a field position.
+bool fBoundAt(int c, std::int64_t position) {
+  return *kColumn[c].presence != 0 && *kColumn[c].fieldIndex == position;
+}
+
+// Says whether any column is bound at a field position.
+bool fAnyBoundAt(std::int64_t position) {
+  if (position < kFieldSlots) return iFirstColumnAt[position] != 0;
   for (int c = 0; c < kColumns; ++c) {
-    if (*kColumn[c].presence != 0 && *kColumn[c].fieldIndex == position) {
-      columns |= std::uint32_t{1} << c;
-    }
+    if (fBoundAt(c, position)) return true;
   }
-  return columns;
+  return false;
+}
+
+// Stores a data value into row iTable of column c and updates the column's running extremes.
+void fStore(int c, std::int32_t value) {
+  const Column& column = kColumn[c];
+  column.cells[iTable] = value;
+  if (column.maximum != nullptr && value > *column.maximum) *column.maximum = value;
+  if (column.minimum != nullptr && value < *column.minimum) *column.minimum = value;
 }
 
 // Binds column c to a field position, as a header name does: field index, presence, running maximum,
@@ -187,23 +207,24 @@ void fReadData(char* line, int lineNumber) {
   char* rest = line;
   // Past the last bound position no field can be stored, so the rest of the line is not looked at.
   for (std::int64_t position = 0; *rest != '\0' && position <= iLastBoundField; ++position) {
-    const std::uint32_t columns =
-        position < kFieldSlots ? iFieldColumns[position] : fColumnsBoundAt(position);
-    if (columns == 0) {
+    if (!fAnyBoundAt(position)) {
       char* comma = std::strchr(rest, ',');
       rest = comma != nullptr ? comma + 1 : rest + std::strlen(rest);
       continue;
     }
     fSplit(&rest, ',', field, kFieldChars, 0);
     const std::int32_t value = fReadInt(field);
-    std::uint32_t left = columns;
-    for (int c = 0; left != 0; ++c, left >>= 1) {
-      if ((left & 1u) == 0) continue;
-      const Column& column = kColumn[c];
-      column.cells[iTable] = value;
-      ++stored;
-      if (column.maximum != nullptr && value > *column.maximum) *column.maximum = value;
-      if (column.minimum != nullptr && value < *column.minimum) *column.minimum = value;
+    if (position < kFieldSlots) {
+      for (int link = iFirstColumnAt[position]; link != 0; link = iNextColumnAt[link - 1]) {
+        fStore(link - 1, value);
+        ++stored;
+      }
+    } else {
+      for (int c = 0; c < kColumns; ++c) {
+        if (!fBoundAt(c, position)) continue;
+        fStore(c, value);
+        ++stored;
+      }
     }
   }
   if (stored != 0) ++iTable;
@@ -249,7 +270,8 @@ void fSplit(char** cursor, char separator, char* dest, int most, int nesting) {
   }
   if (*scan != '\0') ++scan;  // the scan stopped at a separator
   *cursor = scan;
-  fStripTrailingSpaces(dest);
+  // Trailing blanks go as fStripTrailingSpaces would take them; the end of dest is already known.
+  while (out > dest && out[-1] == ' ') *--out = '\0';
 }
 
 // Reads a decimal integer the way atoi does, clamped to the signed 32-bit range.
