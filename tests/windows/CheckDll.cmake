@@ -1,0 +1,69 @@
+# tests/windows/CheckDll.cmake
+#
+# Reads the export and import tables of TessalineInterface.dll with objdump -p. Passes when the DLL
+# exports exactly Java_Tessaline_domain and Java_Tessaline_domain@36, both at one address, and imports
+# from KERNEL32.dll and msvcrt.dll only; prints both lists either way.
+#
+#   cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DDLL=<TessalineInterface.dll> -P CheckDll.cmake
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE status OUTPUT_VARIABLE dump
+                ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objdump -p ${DLL} failed:\n${errors}")
+endif()
+string(REPLACE ";" "," dump "${dump}")
+string(REPLACE "\n" ";" lines "${dump}")
+
+# Export Address Table rows ("[   0] +base[   1] 14b0 Export RVA") give each index its address; the
+# name table rows ("[   0] Java_Tessaline_domain") give each name its index.
+set(section "")
+set(exports "")
+set(imports "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Export Address Table --")
+    set(section addresses)
+  elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+    set(section names)
+  elseif(line MATCHES "^[^\t ]")
+    set(section "")
+  endif()
+  if(section STREQUAL "addresses" AND line MATCHES "^\t\\[ *([0-9]+)\\] \\+base\\[ *[0-9]+\\] +([0-9a-f]+) ")
+    set(address_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  elseif(section STREQUAL "names" AND line MATCHES "^\t\\[ *([0-9]+)\\] (.+)$")
+    list(APPEND exports "${CMAKE_MATCH_2}")
+    string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_2}" key)
+    set(address_of_${key} "${address_${CMAKE_MATCH_1}}")
+  endif()
+  if(line MATCHES "^\tDLL Name: (.+)$")
+    list(APPEND imports "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+set(export_list "")
+foreach(name IN LISTS exports)
+  string(MAKE_C_IDENTIFIER "${name}" key)
+  string(APPEND export_list "\n  ${name} at ${address_of_${key}}")
+endforeach()
+string(REPLACE ";" ", " import_list "${imports}")
+message(STATUS "exports:${export_list}\nimports: ${import_list}")
+
+set(faults "")
+list(SORT exports)
+if(NOT exports STREQUAL "Java_Tessaline_domain;Java_Tessaline_domain@36")
+  string(APPEND faults "\nexports other than Java_Tessaline_domain and Java_Tessaline_domain@36")
+else()
+  set(plain "${address_of_Java_Tessaline_domain}")
+  set(decorated "${address_of_Java_Tessaline_domain_36}")
+  if(plain STREQUAL "" OR NOT plain STREQUAL decorated)
+    string(APPEND faults "\nthe two export names are at different addresses")
+  endif()
+endif()
+foreach(dll IN LISTS imports)
+  string(TOLOWER "${dll}" lower)
+  if(NOT lower STREQUAL "kernel32.dll" AND NOT lower STREQUAL "msvcrt.dll")
+    string(APPEND faults "\nimports from ${dll}: it would have to be shipped beside the DLL")
+  endif()
+endforeach()
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "${DLL}:${faults}")
+endif()

@@ -1,0 +1,68 @@
+# tests/windows/WineCall.cmake
+#
+# Runs one call case of the Windows build under Wine: copies an input file into a fresh working folder,
+# runs the Windows test host on it and checks its exit status, its output (the result text of every
+# call, or the error line on standard error for a fatal case) and the files left in the folder.
+#
+#   cmake -DWINE=<wine> -DHOST=<WineHost.exe> -DDLL=<TessalineInterface.dll> -DWORK=<folder>
+#         -DINPUT=<file or empty> -DENDING=<lf|crlf> -DFOLDER=<subfolder of WORK for the input, or .>
+#         -DPATH=<path argument> -DCALLS=<n> -DMODE=<plot mode> -DEXIT=<status> -DEXPECT=<text>
+#         -DPICTURES=<pictures the call leaves, relative to WORK, comma-separated> -P WineCall.cmake
+#
+# The caller's environment holds WINEPREFIX, WINEDEBUG and TZ.
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/${FOLDER}")
+set(expected_files "")
+if(NOT INPUT STREQUAL "")
+  file(READ "${INPUT}" text)
+  if(ENDING STREQUAL "crlf")
+    string(REPLACE "\n" "\r\n" text "${text}")
+  endif()
+  get_filename_component(input_name "${INPUT}" NAME)
+  file(WRITE "${WORK}/${FOLDER}/${input_name}" "${text}")
+  file(RELATIVE_PATH input_file "${WORK}" "${WORK}/${FOLDER}/${input_name}")
+  list(APPEND expected_files "${input_file}")
+endif()
+string(REPLACE "," ";" pictures "${PICTURES}")
+list(APPEND expected_files ${pictures})
+
+# Selectors 1, 0, 2: C1 across a block, CM up the rows, one block per C2.
+execute_process(COMMAND ${WINE} ${HOST} ${DLL} ${CALLS} 1 ${PATH} unused 1 0 2 ${MODE}
+                WORKING_DIRECTORY "${WORK}" TIMEOUT 60
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+
+set(faults "")
+if(NOT status STREQUAL "${EXIT}")
+  string(APPEND faults "\nexit status ${status}, expected ${EXIT}")
+endif()
+if(EXIT EQUAL 0)
+  if(NOT output STREQUAL EXPECT)
+    string(APPEND faults "\nresult text:\n${output}\nexpected:\n${EXPECT}")
+  endif()
+else()
+  # The DLL's standard error is in text mode: its line ends in a carriage return and a line feed.
+  string(REPLACE "\r\n" "\n" errors "${errors}")
+  if(NOT errors STREQUAL "${EXPECT}\n")
+    string(APPEND faults "\nstandard error:\n${errors}\nexpected:\n${EXPECT}")
+  endif()
+endif()
+
+# Exactly the input and the pictures remain: no temporary file is left beside a picture.
+file(GLOB_RECURSE found RELATIVE "${WORK}" "${WORK}/*")
+list(SORT found)
+list(SORT expected_files)
+if(NOT found STREQUAL expected_files)
+  string(APPEND faults "\nfiles left: ${found}\nexpected: ${expected_files}")
+endif()
+foreach(picture IN LISTS pictures)
+  file(SIZE "${WORK}/${picture}" size)
+  if(size LESS_EQUAL 1078)
+    string(APPEND faults "\n${picture} holds no pixels (${size} bytes)")
+  endif()
+endforeach()
+
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "WineHost ${CALLS} x ${PATH}, mode ${MODE}:${faults}\n"
+                      "standard error:\n${errors}")
+endif()
