@@ -2,8 +2,9 @@
  *
  * The machine-dependent part of the JNI declarations for the 32-bit Windows build. jni.h takes from
  * here the attributes that export and import functions, the calling convention of every JNI function,
- * and the three integer types whose width the language alone does not fix. The build puts this folder
- * on the include path ahead of the JDK's own, so jni.h finds this file. Readable as C and as C++.
+ * and the three integer types whose width the language alone does not fix. The cross build puts this
+ * folder on the include path ahead of the JDK's include folder and leaves the JDK's own platform folder
+ * off it, so jni.h finds this file. Readable as C and as C++.
  */
 #ifndef TESSALINE_WIN32_JNI_MD_H
 #define TESSALINE_WIN32_JNI_MD_H
