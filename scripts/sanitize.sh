@@ -20,4 +20,5 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
       -DTESSALINE_SANITIZER_RUNTIME="$runtime" > /dev/null
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The Windows cross build and its Wine runs test another compiler's build; they run in the normal build.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -E "^windows_"

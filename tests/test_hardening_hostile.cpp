@@ -1,0 +1,225 @@
+// Hostile eye-monitor files through a whole call of the run driver, each in a child process that starts
+// from the library's state at load: how the call ends (exit status and result text, or the error text),
+// that nothing else reaches standard error (no sanitizer report in the sanitized build), that the input
+// file is left byte for byte as it was, and that its folder then holds the input and complete pictures
+// only, no temporary file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "hardening/ChildRun.h"
+
+namespace {
+
+using hardening::ChildCall;
+using hardening::ChildOutcome;
+
+constexpr std::size_t kTenMegabytes = 10u << 20;
+constexpr int kWideHeaderFields = 10000;
+
+// One hostile input and what the call must make of it.
+struct HostileCase {
+  std::string name;                   // also the case's folder under hostile/
+  std::string bytes;                  // the input file
+  int plotMode;                       // 0 att, 1 boost, 2 lnerr
+  int exitStatus;                     // 0, or 1 for a fatal error
+  std::string result;                 // the exact result or error text; "" when pattern is given
+  std::string pattern;                // a regular expression the result text must match in full
+  std::vector<std::string> pictures;  // the pictures the call leaves beside the input
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Folder(const std::string& name) { return "hostile/" + name; }
+std::string Input(const std::string& name) { return Folder(name) + "/in.txt"; }
+
+// The error text of a fatal error, as errorout leaves it.
+std::string Fatal(const std::string& message, const std::string& detail) {
+  return "ERROR: " + message + ": " + detail + "\n";
+}
+
+// size bytes from a generator seeded with seed.
+std::string RandomBytes(std::uint32_t seed, std::size_t size) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// text repeated until it is at least size bytes long.
+std::string Repeat(const std::string& text, std::size_t size) {
+  std::string out;
+  out.reserve(size + text.size());
+  while (out.size() < size) out += text;
+  return out;
+}
+
+// Every header name the format knows, in the order of the binding table.
+const char* const kAllNames[] = {"cm",   "c1",     "c2",   "run",    "LnErs0", "BER0",  "l0",
+                                 "LnErs1", "BER1", "l1",   "LnErs2", "BER2",   "l2",    "LnErs3",
+                                 "BER3", "l3",     "Testtime", "time", "At0",  "Att0",  "At1",
+                                 "Att1", "At2",    "Att2", "At3",    "Att3",   "Bo0",   "Boost0",
+                                 "Bo1",  "Boost1", "Bo2",  "Boost2", "Bo3",    "Boost3", "At", "Bo"};
+
+std::vector<HostileCase> HostileCases() {
+  std::vector<HostileCase> cases;
+  const std::string lane0 = "/in_lnerr_Lane0.bmp";
+
+  cases.push_back({"empty_file", "", 2, 1, Fatal("No data to process", Input("empty_file")), "", {}});
+  cases.push_back({"nul_bytes", std::string(4096, '\0'), 2, 1,
+                   Fatal("No data to process", Input("nul_bytes")), "", {}});
+  // Lines of NUL bytes are empty lines; a NUL inside a line ends its text there.
+  cases.push_back({"nul_lines",
+                   "cm,c1,c2,l0\n" + Repeat(std::string(3, '\0') + "\n", 400) + "1,2,3,0\n" +
+                       std::string("5,6\0,7,0\n", 9),
+                   2, 0, "CM: 0-5, C1: 0-6, C2: 0-3\n\n" + Folder("nul_lines") + lane0 + "\n", "",
+                   {"in_lnerr_Lane0.bmp"}});
+  cases.push_back({"random_binary", RandomBytes(1, 64 << 10), 2, 1,
+                   Fatal("No data to process", Input("random_binary")), "", {}});
+  cases.push_back({"header_then_binary", "cm,c1,c2,LnErs0,At,Bo\n" + RandomBytes(2, 64 << 10), 2, 0, "",
+                   "CM: 0-[0-9]+, C1: 0-[0-9]+, C2: 0-[0-9]+\nAt0:-?[0-9]+--?[0-9]+, Bo0:-?[0-9]+--?[0-9]+\n" +
+                       Folder("header_then_binary") + lane0 + "\n",
+                   {"in_lnerr_Lane0.bmp"}});
+  // A 10 MB header without a line end: only its first 1538 characters count, and there is no data.
+  cases.push_back({"ten_mb_header", Repeat("cm,c1,c2,l0,", kTenMegabytes), 2, 1,
+                   Fatal("No data to process", Input("ten_mb_header")), "", {}});
+  // A 10 MB data line is cut, not split: its 9s never become rows of their own.
+  cases.push_back({"ten_mb_data_line", "cm,c1,c2,l0\n3,4,1,0," + Repeat("9,", kTenMegabytes) + "\n5,6,2,0\n",
+                   2, 0, "CM: 0-5, C1: 0-6, C2: 0-2\n\n" + Folder("ten_mb_data_line") + lane0 + "\n", "",
+                   {"in_lnerr_Lane0.bmp"}});
+  // Lone carriage returns end no line: the whole file is one header line, "l0\r1" binds nothing.
+  cases.push_back({"only_cr_line_ends", "cm,c1,c2,l0\r" + Repeat("1,2,3,0\r", 16000), 2, 1,
+                   Fatal("No data to process", Input("only_cr_line_ends")), "", {}});
+  {
+    std::string header = "cm,c1,c2,l0", data = "1,2,3,0";
+    for (int k = 4; k < kWideHeaderFields; ++k) {
+      header += k == 5000 ? ",At0" : ",x" + std::to_string(k);
+      data += ",5";
+    }
+    // The At0 far beyond the line buffer is never seen, so the summary has no attenuation item.
+    cases.push_back({"header_of_10000_fields", header + "\n" + data + "\n", 2, 0,
+                     "CM: 0-1, C1: 0-2, C2: 0-3\n\n" + Folder("header_of_10000_fields") + lane0 + "\n", "",
+                     {"in_lnerr_Lane0.bmp"}});
+  }
+  // 15 digits (and longer fields cut to 15) reach beyond 32 bits and read as the nearest limit.
+  cases.push_back({"fifteen_digit_fields",
+                   "cm,c1,c2,l0,At0,Bo0\n"
+                   "999999999999999,999999999999999,-99999999999999,12345678901234567890,999999999999999,"
+                   "-99999999999999\n1,1,1,0,0,0\n",
+                   0, 0,
+                   "CM: 0-2147483647, C1: 0-2147483647, C2: 0-1\nAt0:0-2147483647, Bo0:-2147483648-0\n" +
+                       Folder("fifteen_digit_fields") + "/in_att_Lane0.bmp\n",
+                   "", {"in_att_Lane0.bmp"}});
+  const char* const extreme =
+      "cm,c1,c2,run,LnErs0,At,Bo\n"
+      "2147483647,-2147483647,2147483647,2147483647,0,2147483647,-2147483647\n"
+      "-2147483647,2147483647,-2147483647,-2147483647,-2147483648,-2147483648,2147483647\n"
+      "-2147483648,-2147483648,-2147483648,0,2147483647,0,0\n"
+      "3,4,1,0,0,5,6\n";
+  const char* const extremeSummary =
+      "CM: 0-2147483647, C1: 0-2147483647, C2: 0-2147483647\n"
+      "At0:-2147483648-2147483647, Bo0:-2147483647-2147483647, Run: 0-2147483647\n";
+  const char* const tags[] = {"att", "boost", "lnerr"};
+  for (int mode = 0; mode < 3; ++mode) {
+    const std::string name = std::string("extreme_settings_") + tags[mode];
+    const std::string picture = std::string("in_") + tags[mode] + "_Lane0.bmp";
+    cases.push_back({name, extreme, mode, 0, extremeSummary + Folder(name) + "/" + picture + "\n", "",
+                     {picture}});
+  }
+  {
+    // Values equal their field positions; the second copy of each name wins, the bare At and Bo bind
+    // lane 3 (the last lane-error name before them) and preset its minima to 15.
+    std::string header, data;
+    for (int copy = 0; copy < 2; ++copy) {
+      for (const char* name : kAllNames) header += (header.empty() ? "" : ",") + std::string(name);
+    }
+    for (int position = 0; position < 72; ++position) data += (position ? "," : "") + std::to_string(position);
+    cases.push_back({"every_name_twice", header + "\n" + data + "\n", 2, 0,
+                     "CM: 0-36, C1: 0-37, C2: 0-38\nAt0:0-55, At1:0-57, At2:0-59, At3:15-70, Bo0:0-63, "
+                     "Bo1:0-65, Bo2:0-67, Bo3:15-71, Run: 0-39\n" +
+                         Folder("every_name_twice") + "/in_lnerr_Lane3.bmp\n",
+                     "",
+                     {"in_lnerr_Lane0.bmp", "in_lnerr_Lane1.bmp", "in_lnerr_Lane2.bmp", "in_lnerr_Lane3.bmp"}});
+  }
+  // A byte-order mark is part of the first name, so cm stays unbound.
+  cases.push_back({"byte_order_mark", "\xEF\xBB\xBF" "cm,c1,c2,l0\n1,2,3,0\n", 2, 0,
+                   "CM: 0-0, C1: 0-2, C2: 0-3\n\n" + Folder("byte_order_mark") + lane0 + "\n", "",
+                   {"in_lnerr_Lane0.bmp"}});
+  return cases;
+}
+
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, EndsAsSpecifiedAndLeavesOnlyItsPictures) {
+  const HostileCase& c = GetParam();
+  hardening::FreshFolder(Folder(c.name));
+  hardening::WriteWhole(Input(c.name), c.bytes);
+
+  ChildCall call;
+  call.path = Input(c.name);
+  call.plotMode = c.plotMode;
+  const ChildOutcome outcome = hardening::RunInChild(call);
+
+  EXPECT_EQ(outcome.signal, 0) << "the call was ended by a signal";
+  EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+  if (c.pattern.empty()) {
+    EXPECT_EQ(outcome.result, c.result);
+  } else {
+    EXPECT_TRUE(std::regex_match(outcome.result, std::regex(c.pattern))) << outcome.result;
+  }
+  // Standard error carries the error text of a fatal error and nothing else.
+  EXPECT_EQ(outcome.errors, c.exitStatus == 0 ? std::string() : c.result);
+  EXPECT_TRUE(hardening::ReadWhole(Input(c.name)) == c.bytes) << "the input file was changed";
+
+  std::set<std::string> expected(c.pictures.begin(), c.pictures.end());
+  expected.insert("in.txt");
+  EXPECT_EQ(hardening::FolderEntries(Folder(c.name)), expected);
+  for (const std::string& picture : c.pictures) {
+    EXPECT_EQ(hardening::PictureFault(Folder(c.name) + "/" + picture), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, HostileInput, ::testing::ValuesIn(HostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// Paths that the call cannot use: no file, a folder, a path beyond the 255 characters of the working
+// texts (never cut, so never another file), and an input whose picture path would not fit.
+TEST(HostilePaths, EndAsSpecified) {
+  hardening::FreshFolder("hostile/paths");
+  hardening::FreshFolder("hostile/paths/folder.txt");
+  const std::string tooLong = "hostile/paths/" + std::string(290, 'p') + ".txt";
+  // 250 characters fit the input path, but the picture path (stem + "_lnerr_Lane0.bmp") does not.
+  const std::string longName = "hostile/paths/" + std::string(250 - 14 - 4, 'q') + ".txt";
+  hardening::WriteWhole(longName, "cm,c1,c2,l0\n1,2,3,0\n");
+  const std::string longPicture = longName.substr(0, longName.size() - 4) + "_lnerr_Lane0.bmp";
+
+  struct PathCase {
+    std::string path;
+    std::string errorText;
+  };
+  const PathCase cases[] = {
+      {"hostile/paths/missing.txt", Fatal("Unable to open Eye Monitor file", "hostile/paths/missing.txt")},
+      // A folder opens for reading but gives no line.
+      {"hostile/paths/folder.txt", Fatal("No data to process", "hostile/paths/folder.txt")},
+      {tooLong, Fatal("Unable to open Eye Monitor file", tooLong).substr(0, kReturnMessageSize - 1)},
+      // The picture path in the error text is cut to the 255 characters its buffer holds.
+      {longName, Fatal("Cannot open output file", longPicture.substr(0, kPathSize - 1))},
+  };
+  for (const PathCase& c : cases) {
+    ChildCall call;
+    call.path = c.path;
+    const ChildOutcome outcome = hardening::RunInChild(call);
+    EXPECT_EQ(outcome.exitStatus, 1) << c.path;
+    EXPECT_EQ(outcome.result, c.errorText);
+    EXPECT_EQ(outcome.errors, c.errorText);
+  }
+  EXPECT_EQ(hardening::FolderEntries("hostile/paths"),
+            (std::set<std::string>{"folder.txt", longName.substr(14)}));
+}
+
+}  // namespace
