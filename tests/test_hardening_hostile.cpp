@@ -150,6 +150,20 @@ std::vector<HostileCase> HostileCases() {
   cases.push_back({"byte_order_mark", "\xEF\xBB\xBF" "cm,c1,c2,l0\n1,2,3,0\n", 2, 0,
                    "CM: 0-0, C1: 0-2, C2: 0-3\n\n" + Folder("byte_order_mark") + lane0 + "\n", "",
                    {"in_lnerr_Lane0.bmp"}});
+  {
+    // A table filled to its last row, every setting repeated (so drawn in repeat mode); one row more
+    // overflows it, and the error names the line of that row.
+    std::string full = "cm,c1,c2,l0\n";
+    for (std::int32_t row = 0; row < kTableRows; ++row) {
+      full += std::to_string(row % 16) + "," + std::to_string(row / 16 % 16) + "," +
+              std::to_string(row / 256 % 7) + "," + std::to_string(row % 5 == 0 ? 0 : row % 1000) + "\n";
+    }
+    cases.push_back({"table_full", full, 2, 0,
+                     "CM: 0-15, C1: 0-15, C2: 0-6\n\n" + Folder("table_full") + lane0 + "\n", "",
+                     {"in_lnerr_Lane0.bmp"}});
+    cases.push_back({"table_overflow", full + "1,1,1,1\n", 2, 1,
+                     Fatal("Internal Table Overflow", "Line: " + std::to_string(kTableRows + 2)), "", {}});
+  }
   return cases;
 }
 
