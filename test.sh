@@ -10,3 +10,9 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# --- hardening: the same library and tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan; JVM tests load the sanitized library), then each fuzz target for 15 s (build-fuzz).
+scripts/sanitize.sh build-asan
+scripts/fuzz-smoke.sh 15
+# --- end of hardening

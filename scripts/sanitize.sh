@@ -2,7 +2,7 @@
 # Builds the core, the shared library and every test with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any report ends the process that made it) in build-asan, and runs the tests there. Tests that start a
 # JVM load the sanitized library with the sanitizer runtime preloaded into java (tests/hardening_asan.cmake).
-# Usage: scripts/sanitize.sh [build folder]   (default: build-asan beside this script's folder)
+# Usage: scripts/sanitize.sh [build folder [cmake options...]]   (default: build-asan in the repository)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="exitcode=87:print_stacktrace=1:halt_on_error=1"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-      -DTESSALINE_SANITIZER_RUNTIME="$runtime" > /dev/null
+      -DTESSALINE_SANITIZER_RUNTIME="$runtime" "${@:2}" > /dev/null
 cmake --build "$build" -j "$jobs"
 # The Windows cross build and its Wine runs test another compiler's build; they run in the normal build.
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -E "^windows_"
