@@ -1,0 +1,30 @@
+# tests/entry_jvm.cmake
+#
+# The library in a real JVM: the command tessaline (the class Tessaline) and a test driver that makes
+# several calls in one JVM run the fixtures of tests/fixtures/entry; tests/entry_jvm/check.py checks
+# the result texts, exit statuses, error lines and pictures (read with Pillow). One CTest test per case.
+
+find_package(Java 11 REQUIRED COMPONENTS Runtime Development)
+include(UseJava)
+find_program(TESSALINE_PIL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
+add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java
+        INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
+
+set(TESSALINE_JVM_CASES
+    sample small small_att repeat carry_over second_text path_switch fatal command_line exports)
+foreach(case IN LISTS TESSALINE_JVM_CASES)
+  add_test(NAME entry_jvm.${case}
+           COMMAND ${TESSALINE_PIL_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/check.py ${case}
+                   --java ${Java_JAVA_EXECUTABLE}
+                   --host-jar $<TARGET_PROPERTY:tessaline_host,JAR_FILE>
+                   --calls-jar $<TARGET_PROPERTY:entry_jvm_calls,JAR_FILE>
+                   --libdir $<TARGET_FILE_DIR:TessalineInterface>
+                   --library $<TARGET_FILE:TessalineInterface>
+                   --fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
+                   --work ${TESSALINE_TEST_SCRATCH}/entry_jvm
+                   --default-input ${TESSALINE_DEFAULT_INPUT})
+endforeach()
+# These read or write the pictures of the built-in default input.
+set_tests_properties(entry_jvm.sample entry_jvm.path_switch PROPERTIES
+                     RESOURCE_LOCK tessaline_default_input)

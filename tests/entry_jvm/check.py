@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""The library driven from outside: a real JVM loads it through the class Tessaline.
+
+Each case is one CTest test (tests/entry_jvm.cmake). The pictures are read with Pillow, an independent
+BMP reader; every cell is checked against colours worked out here from the input file, and the
+pictures of the small fixtures are also compared byte for byte with golden pictures. Dates come out
+as 2021-Sep-17: every input gets a fixed modification time and the JVM runs with TZ=UTC.
+
+    check.py CASE --java JAVA --host-jar JAR --calls-jar JAR --libdir DIR --library LIB
+             --fixtures DIR --work DIR --default-input PATH [--update-goldens]
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+FIXED_TIME = 1631880000  # 2021-09-17 12:00 UTC
+DATE = "2021-Sep-17"
+HEADER_BYTES = 1078
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise Failure("%s:\n  expected %r\n  got      %r" % (what, expected, actual))
+
+
+# ---- Running the JVM ----
+
+def run_java(opts, main_class, args, cwd):
+    classpath = os.pathsep.join([opts.host_jar, opts.calls_jar])
+    command = [opts.java, "-Djava.library.path=" + opts.libdir, "-cp", classpath, main_class] + args
+    env = dict(os.environ, TZ="UTC")
+    return subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=120)
+
+
+def tessaline(opts, args, cwd):
+    return run_java(opts, "Tessaline", args, cwd)
+
+
+def calls(opts, specs, cwd):
+    """Runs several calls in one JVM; returns the process and each call's result text."""
+    process = run_java(opts, "TessalineCalls", specs, cwd)
+    first, again = [], []
+    for block in process.stdout.split("=== call ")[1:]:
+        first.append(block.split("\n", 1)[1].split("--- call ")[0])
+    for block in process.stdout.split("--- call ")[1:]:
+        again.append(block.split("\n", 1)[1])
+    expect_equal(again, first[:len(again)], "result strings after the later calls")
+    return process, first
+
+
+def expect_success(process, stdout, what):
+    expect_equal(process.returncode, 0, what + ": exit status (stderr: %s)" % process.stderr)
+    if stdout is not None:
+        expect_equal(process.stdout, stdout, what + ": result text")
+
+
+def expect_fatal(process, error, what):
+    expect_equal(process.returncode, 1, what + ": exit status")
+    expect_equal(process.stderr, error, what + ": standard error")
+
+
+def fresh_folder(opts, name):
+    folder = os.path.join(opts.work, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
+
+
+def stage(opts, folder, name, target=None):
+    """Copies a fixture into folder with the fixed modification time; returns its path."""
+    path = os.path.join(folder, target or name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    shutil.copyfile(os.path.join(opts.fixtures, name), path)
+    os.utime(path, (FIXED_TIME, FIXED_TIME))
+    return path
+
+
+# ---- What a picture must show, worked out from the input ----
+
+def set_color(value):
+    """Palette index of a lane-error value (logarithmic scale)."""
+    if value <= 0:
+        return 2
+    if value == 1:
+        return 3
+    if value > 65535:
+        return 1
+    return 79 - (value.bit_length() - 1)
+
+
+def set_color_lin(value):
+    """Palette index of an attenuation or boost value (linear scale)."""
+    for top, index in ((2, 2), (5, 3), (8, 68), (11, 75), (14, 64)):
+        if value <= top:
+            return index
+    return 1
+
+
+def read_rows(path):
+    lines = open(path).read().split("\n")
+    names = lines[0].split(",")
+    return names, [[int(v) for v in line.split(",")] for line in lines[1:] if line]
+
+
+def grid_counts(rows, names):
+    top = {n: max([r[names.index(n)] for r in rows] + [0]) for n in ("cm", "c1", "c2")}
+    return max(min(top["cm"], 15) + 1, 8), max(min(top["c1"], 15) + 1, 8), min(top["c2"], 6) + 1
+
+
+class Picture:
+    def __init__(self, path):
+        expect(os.path.exists(path), "no picture " + path)
+        self.path = path
+        self.image = Image.open(path)
+        expect_equal(self.image.mode, "P", path + ": picture mode")
+        self.width, self.height = self.image.size
+        self.pixels = self.image.load()
+
+    def at(self, x, y):
+        """Palette index of canvas pixel (x, y), row 0 at the bottom."""
+        return self.pixels[x, self.height - 1 - y]
+
+
+PLOT_PALETTE = {0: (0, 0, 0), 1: (0, 0, 255), 2: (0, 224, 0), 3: (255, 255, 0), 4: (255, 255, 255),
+                5: (0, 152, 0), 255: (224, 224, 192)}
+PLOT_PALETTE.update({64 + k: (255, 16 * k, 0) for k in range(16)})
+
+
+def check_palette(picture):
+    palette = picture.image.getpalette()
+    for index, colour in PLOT_PALETTE.items():
+        expect_equal(tuple(palette[3 * index:3 * index + 3]), colour,
+                     "%s: palette entry %d" % (picture.path, index))
+
+
+def check_cells(picture, names, rows, value_name, scale, repeat):
+    """Every cell of the picture against the rows: in normal mode the colour of the last row of its
+    setting (the best setting white instead of green), in repeat mode a centre in the colour of the
+    largest value and a ring in that of the smallest. Returns the settings drawn white."""
+    cm, c1, c2 = (names.index(n) for n in ("cm", "c1", "c2"))
+    value = names.index(value_name)
+    r, c, b = grid_counts(rows, names)
+    expect_equal(picture.height, (9 * r + 52) // 8 * 8, picture.path + ": height")
+    cells = {}
+    for row in rows:
+        cells.setdefault((row[cm], row[c1], row[c2]), []).append(row[value])
+    white = []
+    for (m, n, k), values in cells.items():
+        x0, y0 = 9 * (n + (c + 1) * k + 2), 9 * m + 18
+        if repeat:
+            ring, centre = scale(min(min(values), 99999999)), scale(max(max(values), 0))
+        else:
+            ring = centre = scale(values[-1])
+            if ring == 2 and picture.at(x0, y0) == 4:
+                ring = centre = 4
+                white.append((m, n, k))
+        for dx in range(9):
+            for dy in range(9):
+                if dx == 8 or dy == 8:
+                    expected = 0
+                elif 3 <= dx <= 5 and 3 <= dy <= 5:
+                    expected = centre
+                else:
+                    expected = ring
+                got = picture.at(x0 + dx, y0 + dy)
+                if got != expected:
+                    raise Failure("%s: cell CM %d C1 %d C2 %d, pixel (%d, %d): expected %d, got %d"
+                                  % (picture.path, m, n, k, x0 + dx, y0 + dy, expected, got))
+    return white
+
+
+def check_golden(opts, picture_path, golden_name):
+    golden = os.path.join(opts.fixtures, golden_name)
+    actual = open(picture_path, "rb").read()
+    if opts.update_goldens:
+        shutil.copyfile(picture_path, golden)
+    expected = open(golden, "rb").read()
+    if actual == expected:
+        return
+    width = int.from_bytes(expected[18:22], "little")
+    for k in range(min(len(actual), len(expected))):
+        if actual[k] != expected[k]:
+            if k < HEADER_BYTES:
+                raise Failure("%s: header byte %d differs from %s" % (picture_path, k, golden_name))
+            x, y = (k - HEADER_BYTES) % width, (k - HEADER_BYTES) // width
+            raise Failure("%s: pixel (%d, %d) is %d, %s has %d"
+                          % (picture_path, x, y, actual[k], golden_name, expected[k]))
+    raise Failure("%s: %d bytes, %s has %d" % (picture_path, len(actual), golden_name, len(expected)))
+
+
+def score_rows(picture):
+    """The rows that hold pixels in the colour of the pass percentages."""
+    return {y for x in range(picture.width) for y in range(picture.height) if picture.at(x, y) == 5}
+
+
+# ---- The cases ----
+
+SAMPLE_SUMMARY = ("CM: 0-15, C1: 0-15, C2: 0-6\n"
+                  "At0:0-14, At1:0-15, At2:0-15, At3:0-15, Bo0:0-15, Bo1:0-15, Bo2:0-15, Bo3:0-15, "
+                  "Run: 0-0\n")
+
+
+def case_sample(opts):
+    """No file: the built-in default input, four lanes, each with its best setting marked."""
+    stem = opts.default_input[:-4]
+    started = time.time() - 1
+    process = tessaline(opts, [], fresh_folder(opts, "sample"))
+    expect_success(process, SAMPLE_SUMMARY + stem + "_lnerr_Lane3.bmp\n", "default input")
+    names, rows = read_rows(opts.default_input)
+    for lane in range(4):
+        picture = Picture("%s_lnerr_Lane%d.bmp" % (stem, lane))
+        expect(os.stat(picture.path).st_mtime >= started, picture.path + ": not written by this call")
+        expect_equal((picture.width, picture.height), (1096, 192), picture.path + ": size")
+        check_palette(picture)
+        white = check_cells(picture, names, rows, "LnErs%d" % lane, set_color, repeat=False)
+        expect_equal(len(white), 1, picture.path + ": best cells")
+
+
+SMALL_SUMMARY = "CM: 0-7, C1: 0-9, C2: 0-2\nAt0:0-9, Bo0:0-6, Bo1:0-15, Run: 0-0\n"
+
+
+def case_small(opts):
+    """Lane errors of the small fixture: goldens, every cell, the best cells, the percentages."""
+    folder = fresh_folder(opts, "small")
+    stage(opts, folder, "small.txt")
+    process = tessaline(opts, ["small.txt"], folder)
+    expect_success(process, SMALL_SUMMARY + "small_lnerr_Lane1.bmp\n", "small.txt")
+    names, rows = read_rows(os.path.join(folder, "small.txt"))
+    best = {0: [(3, 4, 1)], 1: [(5, 6, 2)]}
+    for lane in (0, 1):
+        path = os.path.join(folder, "small_lnerr_Lane%d.bmp" % lane)
+        picture = Picture(path)
+        expect_equal((picture.width, picture.height), (320, 120), path + ": size")
+        check_palette(picture)
+        expect_equal(check_cells(picture, names, rows, "LnErs%d" % lane, set_color, False),
+                     best[lane], path + ": best cells")
+        expect(score_rows(picture) == set(range(9 * 8 + 19, 9 * 8 + 26)),
+               path + ": the percentages fill their label line and nothing else")
+        check_golden(opts, path, "small_lnerr_Lane%d.bmp" % lane)
+
+
+def case_small_att(opts):
+    """Attenuation mode on the small fixture: the linear scale, and its own picture names."""
+    folder = fresh_folder(opts, "small_att")
+    stage(opts, folder, "small.txt")
+    process = tessaline(opts, ["small.txt", "--mode", "att"], folder)
+    expect_success(process, SMALL_SUMMARY + "small_att_Lane1.bmp\n", "small.txt --mode att")
+    names, rows = read_rows(os.path.join(folder, "small.txt"))
+    path = os.path.join(folder, "small_att_Lane0.bmp")
+    white = check_cells(Picture(path), names, rows, "At", set_color_lin, False)
+    expect_equal(len(white), 1, path + ": best cells")
+    check_golden(opts, path, "small_att_Lane0.bmp")
+
+
+def case_repeat(opts):
+    """Settings measured three times: every cell shows the range of its rows, nothing is white."""
+    folder = fresh_folder(opts, "repeat")
+    stage(opts, folder, "repeat.txt")
+    process = tessaline(opts, ["repeat.txt"], folder)
+    expect_success(process, "CM: 0-7, C1: 0-7, C2: 0-0\nAt0:0-9, Run: 0-2\nrepeat_lnerr_Lane0.bmp\n",
+                   "repeat.txt")
+    names, rows = read_rows(os.path.join(folder, "repeat.txt"))
+    path = os.path.join(folder, "repeat_lnerr_Lane0.bmp")
+    picture = Picture(path)
+    check_cells(picture, names, rows, "l0", set_color, repeat=True)
+    whites = [(x, y) for x in range(picture.width) for y in range(picture.height) if picture.at(x, y) == 4]
+    expect_equal(whites, [], path + ": white pixels")
+    check_golden(opts, path, "repeat_lnerr_Lane0.bmp")
+
+
+def call(path, second="", mode=2, axes=(1, 0, 2), switch=1):
+    return "%d|%s|%s|%d|%d|%d|%d" % (switch, path, second, axes[0], axes[1], axes[2], mode)
+
+
+def case_carry_over(opts):
+    """What one call leaves to the next in the same JVM: lane flags, cell contents, the lane a bare
+    "At" binds; and a fresh JVM, where none of it is there."""
+    folder = fresh_folder(opts, "carry_over")
+    for name in ("first.txt", "second.txt", "bareat.txt"):
+        stage(opts, folder, name)
+    grid = "CM: 0-7, C1: 0-7, C2: 0-1\n"
+
+    process, results = calls(opts, [call("first.txt"), call("second.txt")], folder)
+    expect_success(process, None, "first then second")
+    expect_equal(results, [grid + "\nfirst_lnerr_Lane1.bmp\n", grid + "\nsecond_lnerr_Lane1.bmp\n"],
+                 "first then second")
+    # Lane 1 of the second call is drawn from the cells the first call left.
+    names, rows = read_rows(os.path.join(folder, "first.txt"))
+    check_cells(Picture(os.path.join(folder, "second_lnerr_Lane1.bmp")), names, rows, "LnErs1",
+                set_color, False)
+
+    process, results = calls(opts, [call("first.txt"), call("bareat.txt")], folder)
+    expect_success(process, None, "first then bareat")
+    expect_equal(results[1], grid + ", At1:3-10\nbareat_lnerr_Lane1.bmp\n", "bare At after an earlier call")
+
+    process, results = calls(opts, [call("bareat.txt")], folder)
+    expect_success(process, None, "bareat alone")
+    expect_equal(results, [grid + "\nbareat_lnerr_Lane0.bmp\n"], "bare At in a fresh JVM")
+
+
+def case_second_text(opts):
+    """The second text changes nothing, a null one included; the result strings stay as they were."""
+    folder = fresh_folder(opts, "second_text")
+    stage(opts, folder, "small.txt", "a/small.txt")
+    stage(opts, folder, "small.txt", "b/small.txt")
+    process, results = calls(opts, [call("a/small.txt", "anything"), call("b/small.txt", "<null>")],
+                             folder)
+    expect_success(process, None, "two calls")
+    expect_equal(results, [SMALL_SUMMARY + "a/small_lnerr_Lane1.bmp\n",
+                           SMALL_SUMMARY + "b/small_lnerr_Lane1.bmp\n"], "results")
+    for lane in (0, 1):
+        a = open(os.path.join(folder, "a/small_lnerr_Lane%d.bmp" % lane), "rb").read()
+        b = open(os.path.join(folder, "b/small_lnerr_Lane%d.bmp" % lane), "rb").read()
+        expect(a == b, "lane %d: the pictures of the two calls differ" % lane)
+
+
+def case_path_switch(opts):
+    """Path switch 0 or less reads the built-in default, whatever path is given."""
+    folder = fresh_folder(opts, "path_switch")
+    expected = SAMPLE_SUMMARY + opts.default_input[:-4] + "_lnerr_Lane3.bmp\n"
+    process, results = calls(opts, [call("missing.txt", switch=0), call("<null>", switch=-5)], folder)
+    expect_success(process, None, "path switch 0 and -5")
+    expect_equal(results, [expected, expected], "path switch 0 and -5")
+
+
+def case_fatal(opts):
+    """Fatal errors end the JVM with status 1 and the error line on standard error; pictures of the
+    lanes before stay."""
+    folder = fresh_folder(opts, "fatal")
+    stage(opts, folder, "small.txt")
+    stage(opts, folder, "header.txt")
+    stage(opts, folder, "small.txt", "blocked/small.txt")
+    os.makedirs(os.path.join(folder, "blocked/small_lnerr_Lane1.bmp"))
+    cases = [
+        (["nope.txt"], "ERROR: Unable to open Eye Monitor file: nope.txt\n"),
+        (["header.txt"], "ERROR: No data to process: header.txt\n"),
+        (["small.txt", "--axes", "1,0,3"], "ERROR: Invalid axis selector: 3\n"),
+        (["blocked/small.txt"], "ERROR: Cannot open output file: blocked/small_lnerr_Lane1.bmp\n"),
+    ]
+    for args, error in cases:
+        process = tessaline(opts, args, folder)
+        expect_fatal(process, error, " ".join(args))
+        expect_equal(process.stdout, "", " ".join(args) + ": standard output")
+    check_golden(opts, os.path.join(folder, "blocked/small_lnerr_Lane0.bmp"), "small_lnerr_Lane0.bmp")
+
+    process, _ = calls(opts, [call("small.txt", mode=7)], folder)
+    expect_fatal(process, "ERROR: Invalid plot mode: 7\n", "plot mode 7")
+    process, _ = calls(opts, [call("<null>")], folder)
+    expect_fatal(process, "ERROR: Unable to open Eye Monitor file: \n", "null path")
+
+
+def case_command_line(opts):
+    """The tessaline command's own options."""
+    folder = fresh_folder(opts, "command_line")
+    stage(opts, folder, "small.txt")
+    process = tessaline(opts, ["--help"], folder)
+    expect_success(process, None, "--help")
+    expect(process.stdout.startswith("usage: tessaline [FILE]"), "--help: " + process.stdout)
+    for args in (["--bogus"], ["small.txt", "--mode", "loud"], ["small.txt", "--axes", "1,0"],
+                 ["small.txt", "other.txt"]):
+        process = tessaline(opts, args, folder)
+        expect_equal(process.returncode, 2, " ".join(args) + ": exit status")
+        expect(process.stderr.startswith("tessaline: "), " ".join(args) + ": " + process.stderr)
+    process = tessaline(opts, ["small.txt", "--mode", "boost", "--axes", "1,0,2"], folder)
+    expect_success(process, SMALL_SUMMARY + "small_boost_Lane1.bmp\n", "--mode boost")
+
+
+def case_exports(opts):
+    """The shared library exports the entry point and nothing else of its own."""
+    listing = subprocess.run(["nm", "-D", "--defined-only", opts.library], capture_output=True,
+                             text=True, check=True).stdout
+    symbols = {line.split()[-1] for line in listing.splitlines() if line.strip()}
+    linker = {"_init", "_fini", "_edata", "_end", "__bss_start"}
+    expect_equal(symbols - linker, {"Java_Tessaline_domain"}, "exported symbols")
+
+
+CASES = {name[5:]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    for option in ("--java", "--host-jar", "--calls-jar", "--libdir", "--library", "--fixtures",
+                   "--work", "--default-input"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--update-goldens", action="store_true")
+    opts = parser.parse_args()
+    os.makedirs(opts.work, exist_ok=True)
+    try:
+        CASES[opts.case](opts)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    print("passed: " + CASES[opts.case].__doc__.split("\n")[0])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
