@@ -1,0 +1,148 @@
+// tests/test_graphics_util.h
+//
+// Helpers shared by the graphics tests: putting the canvas, palette, font and cursor back to the state
+// the library has when it is loaded, fresh scratch folders, whole-file reads, and comparison of painted
+// pixels against small pictures drawn as text.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphics/BmpWriter.h"
+#include "graphics/Canvas.h"
+#include "graphics/Font.h"
+#include "graphics/Lines.h"
+
+namespace graphics_test {
+
+using Pixel = std::pair<int, int>;  // (x, y)
+using PixelSet = std::set<Pixel>;
+
+// Releases the canvas and the font and clears the palette, the flags and the cursor, as at load time.
+inline void fResetToLoadState() {
+  std::free(_GraphicDisplay);
+  _GraphicDisplay = nullptr;
+  GRAPHIC_MAX_ROW = 0;
+  GRAPHIC_MAX_COL = 0;
+  for (int i = 0; i < 256; ++i) _GraphicRedArray[i] = _GraphicGreenArray[i] = _GraphicBlueArray[i] = 0;
+  _GraphicSixteenColorMode = 0;
+  _GraphicBlackWhiteFlag = 0;
+  std::free(_GraphicFontMem);
+  _GraphicFontMem = nullptr;
+  _GraphicFontXSize = 0;
+  _GraphicFontYSize = 0;
+  _GraphicXCurPos = 0;
+  _GraphicYCurPos = 0;
+}
+
+// Every test starts from the load state, whatever ran before it in this process.
+class GraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fResetToLoadState(); }
+  void TearDown() override { fResetToLoadState(); }
+};
+
+// An empty folder of the scratch tree that belongs to the calling test alone.
+inline std::filesystem::path fFreshDir(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(TESSALINE_TEST_SCRATCH) / "graphics" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The names in dir, sorted.
+inline std::set<std::string> fEntries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+inline std::vector<unsigned char> fReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void fWriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The little-endian 32-bit field at offset of a file image.
+inline std::uint32_t fField32(const std::vector<unsigned char>& bytes, std::size_t offset) {
+  return static_cast<std::uint32_t>(bytes.at(offset)) | static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
+         static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 |
+         static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
+}
+
+inline int fPixelAt(int x, int y) {
+  return _GraphicDisplay[static_cast<std::size_t>(y) * GRAPHIC_MAX_COL + x];
+}
+
+// Every pixel of the canvas whose index differs from background.
+inline PixelSet fInk(int background) {
+  PixelSet ink;
+  for (int y = 0; y < GRAPHIC_MAX_ROW; ++y) {
+    for (int x = 0; x < GRAPHIC_MAX_COL; ++x) {
+      if (fPixelAt(x, y) != background) ink.insert({x, y});
+    }
+  }
+  return ink;
+}
+
+// The '#' pixels of a picture drawn as text, top line first: character i of line r is pixel
+// (left + i, top - r).
+inline PixelSet fArt(int left, int top, const std::vector<std::string>& lines) {
+  PixelSet pixels;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    for (std::size_t i = 0; i < lines[r].size(); ++i) {
+      if (lines[r][i] == '#') pixels.insert({left + static_cast<int>(i), top - static_cast<int>(r)});
+    }
+  }
+  return pixels;
+}
+
+// Names the pixels that are in expected but not in actual, and those in actual but not in expected;
+// empty when both sets are equal.
+inline std::string fPixelDiff(const PixelSet& actual, const PixelSet& expected) {
+  std::string missing;
+  std::string extra;
+  for (const Pixel& p : expected) {
+    if (actual.count(p) == 0) missing += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+  }
+  for (const Pixel& p : actual) {
+    if (expected.count(p) == 0) extra += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+  }
+  std::string diff;
+  if (!missing.empty()) diff += "missing:" + missing + "\n";
+  if (!extra.empty()) diff += "unexpected:" + extra + "\n";
+  return diff;
+}
+
+// Lowers the address-space limit of this process to what it uses now plus margin bytes, so that larger
+// allocations fail. Meant for a child process.
+inline void fLimitAddressSpace(long margin) {
+  long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + margin;
+  const rlimit address = {limit, limit};
+  setrlimit(RLIMIT_AS, &address);
+}
+
+}  // namespace graphics_test
