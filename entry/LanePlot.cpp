@@ -360,6 +360,20 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fWritePicture(picturePath);
 }
 
+// Removes the start of a multi-byte UTF-8 character that cutting text left at its end, so that the
+// host gets whole characters only.
+void fDropCutCharacter(char* text) {
+  std::size_t end = std::strlen(text), continuation = 0;
+  while (end > 0 && continuation < 3 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) {
+    --end;
+    ++continuation;
+  }
+  if (end == 0) return;
+  const unsigned char lead = static_cast<unsigned char>(text[end - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > 1 && continuation + 1 < length) text[end - 1] = '\0';
+}
+
 }  // namespace
 
 // Runs the plot phase: prepares once, draws every lane with data in increasing lane order, then ends
@@ -376,6 +390,9 @@ char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plo
   }
 
   const std::size_t used = std::strlen(returnMessage);
-  std::snprintf(returnMessage + used, sizeof returnMessage - used, "%s\n", lastPicture);
+  const std::size_t room = sizeof returnMessage - used;
+  if (static_cast<std::size_t>(std::snprintf(returnMessage + used, room, "%s\n", lastPicture)) >= room) {
+    fDropCutCharacter(returnMessage);
+  }
   return returnMessage;
 }

@@ -230,6 +230,34 @@ TEST_F(RunDriver, CellsAndLabelsLandWhereTheyBelong) {
             inkOf("Best CMC1C2:4/4/1, At Bo:4/4 2021-Sep-17 Lane 0", 316, 9 * 8 + 31, 1, p));
 }
 
+TEST_F(RunDriver, LongTextsAreCutNeverOverrun) {
+  // The attenuation/boost suffix of the best caption holds 19 characters.
+  std::string text = gridFile();
+  const std::string best = "4,4,1,0,4,4\n";
+  text.replace(text.find(best), best.size(), "4,4,1,0,-2147483648,-2147483648\n");
+  writeFile("extreme.txt", text);
+  run("extreme.txt");
+  const Picture p = readPicture("extreme_lnerr_Lane0.bmp");
+  EXPECT_EQ(pixelsOf(p, 0, 9 * 8 + 28, 9 * 8 + 34),
+            inkOf("Best CMC1C2:4/4/1, At Bo:-2147483648 2021-Sep-17 Lane 0", 316, 9 * 8 + 31, 1, p));
+
+  // The result text holds 299 bytes, and is cut before a character that does not fit whole.
+  entry_test::resetState();
+  const std::string folder(100, 'x');
+  std::string name;
+  for (int k = 0; k < 60; ++k) name += "\xc3\xa9";  // é, two bytes in UTF-8
+  mkdir(folder.c_str(), 0755);
+  const std::string input = folder + "/" + name + ".txt";
+  writeFile(input, "cm,c1,c2,LnErs0,At0,At1,At2,At3,Bo0,Bo1,Bo2,Bo3,run\n"
+                   "1,1,1,0,1000000,1000000,1000000,1000000,1000000,1000000,1000000,1000000,1000000\n");
+  const std::string whole =
+      "CM: 0-1, C1: 0-1, C2: 0-1\nAt0:0-1000000, At1:0-1000000, At2:0-1000000, At3:0-1000000, "
+      "Bo0:0-1000000, Bo1:0-1000000, Bo2:0-1000000, Bo3:0-1000000, Run: 0-1000000\n" +
+      folder + "/" + name + "_lnerr_Lane0.bmp\n";
+  ASSERT_EQ(static_cast<unsigned char>(whole[298]) & 0xC0, 0xC0);  // 299 bytes would split an é
+  EXPECT_EQ(run(input), whole.substr(0, 298));
+}
+
 TEST_F(RunDriver, RepeatModeCellsShowTheirRange) {
   // CM 1, C1 2, C2 0 measured three times (1, 3000, 0): repeat mode for the whole call.
   std::string text = "cm,c1,c2,l0\n7,7,0,4\n1,2,0,1\n1,2,0,3000\n1,2,0,0\n";
