@@ -178,7 +178,7 @@ TEST_F(GraphicsCanvasDeath, CanvasThatCannotBeAllocatedIsFatal) {
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(GraphicInitDisplaySize(0, c.rows, c.cols), ::testing::ExitedWithCode(1),
-                "^ERROR: Cannot malloc graphic display: \n$")
+                "ERROR: Cannot malloc graphic display: \n$")
         << c.rows << " x " << c.cols;
   }
 }

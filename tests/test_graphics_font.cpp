@@ -1,5 +1,7 @@
 // The built-in font: the packed slot bytes, every glyph of the set, the default box, and the packers.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,30 +159,35 @@ TEST_F(GraphicsFont, GetBaseRefusesCodesOutsideTheFont) {
 TEST_F(GraphicsFontDeath, FailedAllocationGivesOneAndLeavesNoFont) {
   GraphicInitDisplaySize(0, 16, 16);
   ASSERT_EQ(GraphicFontInit(), 0);
-  // The child drops the font, uses up every block that a tight address-space limit leaves, then
-  // creates the font again; it exits with 10 + the result when no font exists and nothing was drawn.
-  EXPECT_EXIT(
-      {
-        std::free(_GraphicFontMem);
-        _GraphicFontMem = nullptr;
-        graphics_test::fLimitAddressSpace(1 << 20);
-        void* held = nullptr;
-        while (void* block = std::malloc(1280)) {
-          *static_cast<void**>(block) = held;
-          held = block;
-        }
-        const int result = GraphicFontInit();
-        GraphicPlaceStr("A", 4, 8, 0, 9, -1);
-        bool blank = true;
-        for (int i = 0; i < 16 * 16; ++i) blank = blank && _GraphicDisplay[i] == 0;
-        while (held != nullptr) {
-          void* next = *static_cast<void**>(held);
-          std::free(held);
-          held = next;
-        }
-        std::_Exit(_GraphicFontMem == nullptr && blank ? 10 + result : 30);
-      },
-      ::testing::ExitedWithCode(11), "");
+  // A child drops the font, uses up every block that a tight address-space limit leaves, then creates
+  // the font again; it exits with 10 + the result when no font exists and nothing was drawn. Some
+  // allocators (a sanitizer's) never fail under the limit: the child gives up after a bounded amount.
+  constexpr int kNoFailureHere = 40;
+  constexpr long kMostBlocks = 50000;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::free(_GraphicFontMem);
+    _GraphicFontMem = nullptr;
+    graphics_test::fLimitAddressSpace(1 << 20);
+    void* held = nullptr;
+    long blocks = 0;
+    while (void* block = std::malloc(1280)) {
+      *static_cast<void**>(block) = held;
+      held = block;
+      if (++blocks == kMostBlocks) std::_Exit(kNoFailureHere);
+    }
+    const int result = GraphicFontInit();
+    GraphicPlaceStr("A", 4, 8, 0, 9, -1);
+    bool blank = true;
+    for (int i = 0; i < 16 * 16; ++i) blank = blank && _GraphicDisplay[i] == 0;
+    std::_Exit(_GraphicFontMem == nullptr && blank ? 10 + result : 30);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == kNoFailureHere) GTEST_SKIP() << "allocations do not fail under a limit here";
+  EXPECT_EQ(WEXITSTATUS(status), 11);
 }
 
 }  // namespace
