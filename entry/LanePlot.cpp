@@ -5,10 +5,11 @@
 // coloured by the lane's plot value; the title, the lane caption with the file date, the per-block pass
 // percentages and block names stand above the cells, the ticks and axis names beside and below them.
 //
-// Cells lie on a 9-pixel lattice and never overlap one another, the labels drawn before them, or the
-// best caption: a later row that lands on a lattice position covers an earlier one completely. So the
-// cells of a lane are found in one pass over the table (the last row landing on each position) and then
-// each position is painted once, whatever the number of rows.
+// Cells lie on a 9-pixel lattice: two cells never partly overlap, and a later row that lands on a
+// lattice position covers an earlier one completely. No cell reaches the line of the best caption, and
+// the other labels are all drawn before the cells. So one pass over the table finds the last row that
+// lands on each position (and draws the best captions, in row order), and then each position is
+// painted once, whatever the number of rows.
 #include "entry/LanePlot.h"
 
 #include <algorithm>
