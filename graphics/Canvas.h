@@ -14,11 +14,14 @@ extern int _GraphicBlueArray[256];        // blue intensity of each palette entr
 extern int _GraphicSixteenColorMode;      // 1 when entries 0..15 take the sixteen-colour set
 extern int _GraphicBlackWhiteFlag;        // 1 when every entry takes the grey ramp
 
-// Creates a canvas of rows x cols (each raised to a multiple of 4), resets the palette by mode and fills
-// every pixel; returns 0. Ends the process with "Cannot malloc graphic display" when memory runs out.
+// Replaces the canvas by one of rows x cols (each raised to a multiple of 4; zero or less gives an empty
+// side) and resets the palette: mode 0 the default colours, another mode the sixteen-colour set in
+// entries 0..15, mode -1 a grey ramp. Every pixel takes the low 8 bits of mode (0 for mode -1). Returns 0;
+// ends the process with "Cannot malloc graphic display" when the pixels cannot be allocated.
 int GraphicInitDisplaySize(int mode, int rows, int cols);
 
-// Creates a canvas of 400 rows x 712 columns as GraphicInitDisplaySize does; returns 0.
+// Replaces the canvas by one of 400 rows x 712 columns; any non-zero mode, -1 included, selects the
+// sixteen-colour set, and every pixel takes the low 8 bits of mode. Returns 0; fatal as above.
 int GraphicInitDisplay(int mode);
 
 // Resets every palette entry: default GGGRRRBB colours, the sixteen-colour set, or the grey ramp.

@@ -1,6 +1,7 @@
 // graphics/Font.h
 //
 // The built-in 5 x 7 bitmap font, packed into 256 five-byte glyph slots, one per 8-bit character code.
+// Codes without a glyph of their own hold a hollow box. The font lives until the next creation.
 #pragma once
 
 extern int _GraphicFontXSize;            // glyph width; 5 once the font exists, 0 before
@@ -11,11 +12,13 @@ extern unsigned char* _GraphicFontMem;   // the 256 slots, slot c at byte c * 5;
 // cannot be allocated.
 int GraphicFontInit();
 
-// Packs the seven row values of rows (row 0, the bottom, first) into the slot of code.
+// Packs the seven row values of rows (row 0, the bottom, first; bits above bit 4 ignored) into the slot
+// of code. Does nothing for a code outside 0..255 or before the font exists.
 void GraphicFontFill(int code, const int* rows);
 
-// Packs the five low bits of rowValue at *position / *bit and advances both past them.
+// Packs the five low bits of rowValue, bit 0 first, from bit *bit of the byte at *position on, and
+// advances both past them; the other bits of those bytes are kept.
 void GraphicFontFillSub(unsigned char** position, int* bit, int rowValue);
 
-// Returns the first byte of the slot of code 0..255.
+// Returns the first byte of the slot of code 0..255, or null for another code or before the font exists.
 unsigned char* GraphicFontGetBase(int code);

@@ -8,5 +8,7 @@
 // turn counter-clockwise. Draws nothing for another code or before the font exists.
 void GraphicPlaceFontVal(int x, int y, int code, int orientation, int colour);
 
-// Paints text anchored at (x, y): alignment < 0 starts at the anchor, 0 centres on it, > 0 ends at it.
+// Paints text anchored at (x, y), one 6-pixel character cell per byte: alignment < 0 starts at the
+// anchor, 0 centres on it, > 0 ends at it; the line's middle runs through the anchor. Orientation 1 reads
+// upward, any other value horizontally. Draws nothing before the font exists.
 void GraphicPlaceStr(const char* text, int x, int y, int orientation, int colour, int alignment);
