@@ -33,7 +33,9 @@ void fPaintScene() {
   }
   for (int cell = 0; cell < 16; ++cell) {
     for (int dy = 0; dy < 9; ++dy) {
-      for (int dx = 0; dx < 9; ++dx) GraphicSetPixel(16 + 9 * (cell % 8) + dx, 12 + 9 * (cell / 8) + dy, 64 + cell);
+      for (int dx = 0; dx < 9; ++dx) {
+        GraphicSetPixel(16 + 9 * (cell % 8) + dx, 12 + 9 * (cell / 8) + dy, 64 + cell);
+      }
     }
   }
   GraphicAddColGrid(16, 12, 73, 19, 8);

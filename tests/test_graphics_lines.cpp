@@ -117,7 +117,8 @@ TEST_F(GraphicsGrid, RowsAndColumnsRuled) {
       }
     }
     EXPECT_EQ(result, c.result) << (c.rows ? "row" : "column") << " grid at " << c.x << "," << c.y;
-    EXPECT_EQ(fPixelDiff(fInk(7), want), "") << (c.rows ? "row" : "column") << " grid at " << c.x << "," << c.y;
+    EXPECT_EQ(fPixelDiff(fInk(7), want), "")
+        << (c.rows ? "row" : "column") << " grid at " << c.x << "," << c.y;
     for (const auto& p : want) ASSERT_EQ(graphics_test::fPixelAt(p.first, p.second), 0) << "grid colour";
   }
 }
@@ -134,7 +135,8 @@ TEST_F(GraphicsGrid, NothingDrawnOffTheCanvasOrWithoutAStep) {
     GraphicInitDisplaySize(7, 100, 200);
     EXPECT_EQ(GraphicAddRowGrid(c.x, c.y, c.width, c.height, c.divisions), 0);
     EXPECT_EQ(GraphicAddColGrid(c.x, c.y, c.width, c.height, c.divisions), 0);
-    EXPECT_TRUE(fInk(7).empty()) << c.x << "," << c.y << " " << c.width << "x" << c.height << " / " << c.divisions;
+    EXPECT_TRUE(fInk(7).empty())
+        << c.x << "," << c.y << " " << c.width << "x" << c.height << " / " << c.divisions;
   }
   // Too short along the stepping axis for a step of 1.
   GraphicInitDisplaySize(7, 100, 200);

@@ -143,7 +143,8 @@ TEST_F(GraphicsText, TextOffTheCanvasKeepsItsOnCanvasPixels) {
                                                 : fUpright("ABC"[i], c.x + 1 + 6 * i, c.y - 3);
       want.insert(glyph.begin(), glyph.end());
     }
-    EXPECT_EQ(fPixelDiff(fInk(0), fOnCanvas(want)), "") << c.x << "," << c.y << " orientation " << c.orientation;
+    EXPECT_EQ(fPixelDiff(fInk(0), fOnCanvas(want)), "")
+        << c.x << "," << c.y << " orientation " << c.orientation;
   }
 }
 

@@ -83,9 +83,9 @@ inline void fWriteBytes(const std::filesystem::path& path, const std::vector<uns
 
 // The little-endian 32-bit field at offset of a file image.
 inline std::uint32_t fField32(const std::vector<unsigned char>& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes.at(offset)) | static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
-         static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 |
-         static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | bytes.at(offset + i);
+  return value;
 }
 
 inline int fPixelAt(int x, int y) {
@@ -118,13 +118,16 @@ inline PixelSet fArt(int left, int top, const std::vector<std::string>& lines) {
 // Names the pixels that are in expected but not in actual, and those in actual but not in expected;
 // empty when both sets are equal.
 inline std::string fPixelDiff(const PixelSet& actual, const PixelSet& expected) {
+  const auto name = [](const Pixel& p) {
+    return " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+  };
   std::string missing;
   std::string extra;
   for (const Pixel& p : expected) {
-    if (actual.count(p) == 0) missing += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+    if (actual.count(p) == 0) missing += name(p);
   }
   for (const Pixel& p : actual) {
-    if (expected.count(p) == 0) extra += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+    if (expected.count(p) == 0) extra += name(p);
   }
   std::string diff;
   if (!missing.empty()) diff += "missing:" + missing + "\n";

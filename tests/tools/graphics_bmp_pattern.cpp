@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 16; ++k) GraphicSetColor(64 + k, 17 * k, 300 + k, -k);
   }
   for (int y = 0; y < GRAPHIC_MAX_ROW; ++y) {
-    for (int x = 0; x < GRAPHIC_MAX_COL; ++x) GraphicSetPixel(x, y, (3 * x + 7 * y + (x / 5) * (y / 3)) % 256);
+    for (int x = 0; x < GRAPHIC_MAX_COL; ++x) {
+      GraphicSetPixel(x, y, (3 * x + 7 * y + (x / 5) * (y / 3)) % 256);
+    }
   }
   return GraphicDumpDisplay(argv[1]);
 }
