@@ -25,6 +25,14 @@
 #endif
 #endif
 
+#ifdef TESSALINE_ASAN
+// The sanitized test program lets an allocation fail instead of reporting it: some tests ask for
+// absurd sizes on purpose. ASAN_OPTIONS in the environment still overrides this.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 using hardening::ChildCall;

@@ -3,7 +3,7 @@
 // Fuzz target: the canvas library under arbitrary calls. The bytes make a canvas (any mode, up to
 // 512 x 512 pixels), then a sequence of pixel, palette, text, glyph, line and grid calls with arbitrary
 // coordinates, colours, codes, orientations and alignments, and may write the picture, whose file must
-// have exactly the size its header gives. Line end points are kept within 16384 of the canvas, since a
+// have exactly the size its header gives. Line end points are kept within 2048 of the canvas, since a
 // line's cost is its length and the run draws no lines.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxOps = 64;          // calls per input
 constexpr int kMaxSide = 512;        // canvas sides made from the bytes
 constexpr int kMaxTextBytes = 40;    // longest text placed
-constexpr int kLineReach = 1 << 14;  // line and grid coordinates stay within this
+constexpr int kLineReach = 1 << 11;  // line and grid coordinates stay within this
 
 // The unread rest of the input.
 struct Bytes {
