@@ -7,7 +7,7 @@ jobs=$(nproc)
 scripts/install-deps.sh
 
 # The library, its unit tests and the tests that drive it from outside.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON > /dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
