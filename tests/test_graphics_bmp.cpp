@@ -220,9 +220,11 @@ TEST_F(GraphicsBmpDeath, NoMemoryForTheImageGivesOneAndOpensNothing) {
   GraphicInitDisplaySize(0, 4, 8);
   const Bytes older = fDump(path);
   GraphicInitDisplaySize(0, 2000, 2000);
+  // The child takes every block as large as the image that its address-space limit leaves.
   EXPECT_EXIT(
       {
         fLimitAddressSpace(1 << 20);
+        if (!graphics_test::fExhaustMemory(2000 * 2000, std::size_t{1} << 30)) std::_Exit(40);
         std::_Exit(10 + GraphicDumpDisplay(path.c_str()));
       },
       ::testing::ExitedWithCode(11), "");

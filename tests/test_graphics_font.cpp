@@ -159,24 +159,16 @@ TEST_F(GraphicsFont, GetBaseRefusesCodesOutsideTheFont) {
 TEST_F(GraphicsFontDeath, FailedAllocationGivesOneAndLeavesNoFont) {
   GraphicInitDisplaySize(0, 16, 16);
   ASSERT_EQ(GraphicFontInit(), 0);
-  // A child drops the font, uses up every block that a tight address-space limit leaves, then creates
-  // the font again; it exits with 10 + the result when no font exists and nothing was drawn. Some
-  // allocators (a sanitizer's) never fail under the limit: the child gives up after a bounded amount.
+  // A child drops the font, takes every block that a tight address-space limit leaves, then creates the
+  // font again; it exits with 10 + the result when no font exists and nothing was drawn.
   constexpr int kNoFailureHere = 40;
-  constexpr long kMostBlocks = 50000;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::free(_GraphicFontMem);
     _GraphicFontMem = nullptr;
     graphics_test::fLimitAddressSpace(1 << 20);
-    void* held = nullptr;
-    long blocks = 0;
-    while (void* block = std::malloc(1280)) {
-      *static_cast<void**>(block) = held;
-      held = block;
-      if (++blocks == kMostBlocks) std::_Exit(kNoFailureHere);
-    }
+    if (!graphics_test::fExhaustMemory(1280, std::size_t{256} << 20)) std::_Exit(kNoFailureHere);
     const int result = GraphicFontInit();
     GraphicPlaceStr("A", 4, 8, 0, 9, -1);
     bool blank = true;

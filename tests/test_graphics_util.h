@@ -148,4 +148,23 @@ inline void fLimitAddressSpace(long margin) {
   setrlimit(RLIMIT_AS, &address);
 }
 
+// Allocates, largest blocks first, every block of smallest bytes or more that this process can still get,
+// and keeps them all, so that a later allocation of smallest bytes or more fails. Gives up once mostBytes
+// are held (an allocator that never fails, a sanitizer's for one). Returns true when memory ran out.
+// Meant for a child process after fLimitAddressSpace.
+inline bool fExhaustMemory(std::size_t smallest, std::size_t mostBytes) {
+  std::size_t held = 0;
+  void* chain = nullptr;
+  for (std::size_t size = std::size_t{1} << 26;; size /= 2) {
+    if (size < smallest) size = smallest;
+    while (void* block = std::malloc(size)) {
+      *static_cast<void**>(block) = chain;
+      chain = block;
+      held += size;
+      if (held >= mostBytes) return false;
+    }
+    if (size == smallest) return true;
+  }
+}
+
 }  // namespace graphics_test
