@@ -60,8 +60,10 @@ int fReplace(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
 }
 
+// Removes the file name; returns 0, or -1.
 int fRemove(const char* name) { return _unlink(name); }
 
+// Returns the id of this process, which keeps temporary names of two processes apart.
 long fProcessId() { return static_cast<long>(_getpid()); }
 
 }  // namespace
@@ -102,8 +104,10 @@ int fCommitAndClose(int fd) {
 // followed); returns 0, or -1.
 int fReplace(const char* from, const char* to) { return std::rename(from, to); }
 
+// Removes the file name; returns 0, or -1.
 int fRemove(const char* name) { return unlink(name); }
 
+// Returns the id of this process, which keeps temporary names of two processes apart.
 long fProcessId() { return static_cast<long>(getpid()); }
 
 }  // namespace
@@ -130,7 +134,9 @@ std::string fTempName(const char* path, int attempt) {
 
 // Stores the size bytes of image under path through a temporary file. Returns 0 when the picture is
 // in place, 2 when no temporary file can be created or it cannot be put in place, 3 when not all bytes
-// could be stored; on failure the temporary file is removed and whatever was at path stays.
+// could be stored; on failure the temporary file is removed and whatever was at path stays. The image
+// normally goes out in one write; a write that stores only part of it is continued, and one that stores
+// nothing ends the attempt.
 int fStorePicture(const char* path, const unsigned char* image, std::size_t size) {
   std::string temp;
   int fd = -1;
