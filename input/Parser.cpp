@@ -73,6 +73,11 @@ constexpr HeaderName kHeaderNames[] = {
 // fewer fields; columns bound further out are found by comparing every column.
 constexpr int kFieldSlots = 2048;
 
+// A data field of at most this many digits and nothing else is read where it stands (999999999 fits
+// 32 bits); any other field is taken and read the general way.
+constexpr int kPlainDigits = 9;
+static_assert(kPlainDigits <= kFieldChars, "a plain field is never cut");
+
 // The columns bound at each position, as chains in store order. A link is a column number plus 1, so that
 // 0 (the state at load, when no column is present) ends a chain.
 std::uint8_t iFirstColumnAt[kFieldSlots];  // first column bound at the position
@@ -191,6 +196,23 @@ void fReadHeader(char* line) {
   fBuildFieldLookup();
 }
 
+// Reads a field that is nothing but a few digits, as data fields mostly are, where it stands: returns
+// true with its value and the cursor past the field and its comma, or false with the cursor unmoved.
+// Taking the field with fSplit and reading it with fReadInt gives the same value.
+bool fTakePlainField(char** cursor, std::int32_t* value) {
+  const char* at = *cursor;
+  std::int32_t number = 0;
+  int digits = 0;
+  while (digits < kPlainDigits && at[digits] >= '0' && at[digits] <= '9') {
+    number = number * 10 + (at[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || (at[digits] != ',' && at[digits] != '\0')) return false;
+  *value = number;
+  *cursor += at[digits] == ',' ? digits + 1 : digits;
+  return true;
+}
+
 // Stores the fields of a data line into the columns bound at their positions; the line becomes a row
 // when at least one field was stored. Ends the process when a non-empty line finds the table full.
 void fReadData(char* line, int lineNumber) {
@@ -212,8 +234,11 @@ void fReadData(char* line, int lineNumber) {
       rest = comma != nullptr ? comma + 1 : rest + std::strlen(rest);
       continue;
     }
-    fSplit(&rest, ',', field, kFieldChars, 0);
-    const std::int32_t value = fReadInt(field);
+    std::int32_t value;
+    if (!fTakePlainField(&rest, &value)) {
+      fSplit(&rest, ',', field, kFieldChars, 0);
+      value = fReadInt(field);
+    }
     if (position < kFieldSlots) {
       for (int link = iFirstColumnAt[position]; link != 0; link = iNextColumnAt[link - 1]) {
         fStore(link - 1, value);
