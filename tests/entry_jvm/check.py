@@ -388,6 +388,15 @@ def case_exports(opts):
     expect_equal(symbols - linker, {"Java_Tessaline_domain"}, "exported symbols")
 
 
+def case_dependencies(opts):
+    """The shared library needs the C runtime only (and a sanitizer's runtime in a sanitized build)."""
+    listing = subprocess.run(["readelf", "-d", opts.library], capture_output=True, text=True,
+                             check=True).stdout
+    needed = {line.split("[")[1].rstrip("]") for line in listing.splitlines() if "(NEEDED)" in line}
+    sanitizer = {name for name in needed if name.startswith(("libasan.", "libubsan."))}
+    expect(needed - sanitizer <= {"libc.so.6", "libm.so.6"}, "needed libraries: %s" % sorted(needed))
+
+
 CASES = {name[5:]: function for name, function in globals().items() if name.startswith("case_")}
 
 
