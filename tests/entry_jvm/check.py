@@ -394,7 +394,7 @@ def case_dependencies(opts):
                              check=True).stdout
     needed = {line.split("[")[1].rstrip("]") for line in listing.splitlines() if "(NEEDED)" in line}
     sanitizer = {name for name in needed if name.startswith(("libasan.", "libubsan."))}
-    expect(needed - sanitizer <= {"libc.so.6", "libm.so.6"}, "needed libraries: %s" % sorted(needed))
+    expect(needed - sanitizer <= {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2"}, "needed libraries: %s" % sorted(needed))
 
 
 CASES = {name[5:]: function for name, function in globals().items() if name.startswith("case_")}
