@@ -105,40 +105,35 @@ struct BestSetting {
 // For each lattice position of the canvas, the last table row that lands there, or -1.
 std::int32_t iCellRow[kLatticeRows * kLatticeCols];
 
+// What each plot mode (0 attenuation, 1 boost, 2 lane errors) binds: the colour scale, the plot value
+// columns of lanes 0..3 and the tag of the picture names.
+struct PlotMode {
+  int (*scale)(int value);
+  std::int32_t* columns[kLanes];
+  const char* tag;
+};
+const PlotMode kPlotModes[] = {
+    {fSetColorLin, {iAtt0, iAtt1, iAtt2, iAtt3}, "att"},
+    {fSetColorLin, {iBoost0, iBoost1, iBoost2, iBoost3}, "boost"},
+    {fSetColor, {iL0e, iL1e, iL2e, iL3e}, "lnerr"},
+};
+constexpr int kPlotModeCount = sizeof kPlotModes / sizeof kPlotModes[0];
+
 // Binds colorScale, the plot value columns and the picture-name tag for plotMode; any other mode ends
 // the process.
 void fBindPlotMode(int plotMode, PlotSetup* setup) {
-  switch (plotMode) {
-    case 0:
-      colorScale = fSetColorLin;
-      depvar0 = iAtt0;
-      depvar1 = iAtt1;
-      depvar2 = iAtt2;
-      depvar3 = iAtt3;
-      setup->tag = "att";
-      return;
-    case 1:
-      colorScale = fSetColorLin;
-      depvar0 = iBoost0;
-      depvar1 = iBoost1;
-      depvar2 = iBoost2;
-      depvar3 = iBoost3;
-      setup->tag = "boost";
-      return;
-    case 2:
-      colorScale = fSetColor;
-      depvar0 = iL0e;
-      depvar1 = iL1e;
-      depvar2 = iL2e;
-      depvar3 = iL3e;
-      setup->tag = "lnerr";
-      return;
-    default: {
-      char detail[kLabelSize];
-      std::snprintf(detail, sizeof detail, "%d", plotMode);
-      errorout("Invalid plot mode", detail);
-    }
+  if (plotMode < 0 || plotMode >= kPlotModeCount) {
+    char detail[kLabelSize];
+    std::snprintf(detail, sizeof detail, "%d", plotMode);
+    errorout("Invalid plot mode", detail);
   }
+  const PlotMode& mode = kPlotModes[plotMode];
+  colorScale = mode.scale;
+  depvar0 = mode.columns[0];
+  depvar1 = mode.columns[1];
+  depvar2 = mode.columns[2];
+  depvar3 = mode.columns[3];
+  setup->tag = mode.tag;
 }
 
 // Returns the axis that selector names (0 CM, 1 C1, 2 C2); any other value ends the process.
