@@ -39,7 +39,7 @@ void parseRow(const std::string& text) {
 
 }  // namespace
 
-TEST(FastPaths, PlainDigitFieldsReadAsTheGeneralWayReadsThem) {
+TEST(PlainDigitFields, ReadAsTheGeneralWayReadsThem) {
   const char* const fields[] = {
       "0",          "7",           "42",          "000000007",  "123456789",  "999999999",
       "1000000000", "2147483647",  "2147483648",  "0000000001", "00000000012", "99999999999",
