@@ -36,7 +36,7 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20240917;         // seed of every generated file
 constexpr std::size_t kBaselineBlock = 1 << 20;   // the baseline reads the file in 1 MiB blocks
-constexpr int kDefaultRuns = 5;                   // measurements per case; the median is reported
+constexpr int kDefaultRuns = 7;                   // measurements per case; the median is reported
 constexpr int kDefaultTimeoutSeconds = 300;       // a call that takes longer is stopped
 constexpr int kPlotModeAttenuation = 0;
 constexpr int kPlotModeLaneErrors = 2;
@@ -227,6 +227,10 @@ CaseFigures fMeasureCase(const BenchCase& c, const std::string& input, int runs,
     CallFigures call{};
     out.failure = fMeasureCall(input, c.plotMode, timeoutSeconds, &call);
     if (!out.failure.empty()) return out;
+    // A second baseline right after the call, so that the baseline sees the same spells of load.
+    const double afterStart = fNow();
+    fCountLines(input.c_str(), block);
+    baselines.push_back(fNow() - afterStart);
     wholes.push_back(call.whole);
     if (call.read >= 0) {
       reads.push_back(call.read);
@@ -353,8 +357,9 @@ int main(int argc, char** argv) {
   }
   mkdir(dir.c_str(), 0777);
 
-  std::printf("Median of %d calls per case, each a fresh process; %s build; data in %s\n", runs,
-              TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
+  std::printf("Median of %d calls per case, each a fresh process, and of a line count before and after "
+              "each; %s build; data in %s\n",
+              runs, TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
   std::printf("%-13s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s\n", "case", "mode", "rows", "MB", "read s",
               "plot s", "call s", "MB/s", "peak MiB", "base s", "x base", "digest");
 
