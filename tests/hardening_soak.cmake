@@ -15,14 +15,17 @@ add_dependencies(tessaline_soak tessaline_host TessalineInterface)
 get_target_property(TESSALINE_HOST_JAR tessaline_host JAR_FILE)
 get_target_property(TESSALINE_SOAK_JAR tessaline_soak JAR_FILE)
 
-set(TESSALINE_SOAK_CALLS 600 CACHE STRING "Calls of the soak test's short form")
+set(TESSALINE_SOAK_CALLS 600)  # the short form
 set(soak_memory_check "")
 if(TESSALINE_SANITIZER_RUNTIME)
   set(soak_memory_check "--no-memory-check")
 endif()
-# A fixed heap, touched from the start, so that the resident size shows the library's memory.
+# A fixed heap, touched from the start, and only the first-tier compiler (the optimising one holds tens
+# of MiB of scratch memory for a while when it sets in), so that the resident size shows the library's
+# memory and not the JVM's.
 add_test(NAME hardening_soak
          COMMAND ${Java_JAVA_EXECUTABLE} -Xms128m -Xmx128m -XX:+AlwaysPreTouch -XX:+UseSerialGC
+                 -XX:TieredStopAtLevel=1
                  -Djava.library.path=$<TARGET_FILE_DIR:TessalineInterface>
                  -cp "${TESSALINE_HOST_JAR}:${TESSALINE_SOAK_JAR}" TessalineSoak
                  ${TESSALINE_TEST_SCRATCH}/soak ${TESSALINE_SOAK_CALLS} ${soak_memory_check})

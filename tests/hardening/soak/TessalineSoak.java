@@ -9,7 +9,8 @@
 //
 //   java -cp Tessaline.jar:. -Djava.library.path=DIR TessalineSoak WORKDIR CALLS [--no-memory-check]
 //
-// The environment variable TESSALINE_SOAK_CALLS, when set, replaces CALLS (the long form).
+// The environment variable TESSALINE_SOAK_CALLS, when set, replaces CALLS (the long form);
+// TESSALINE_SOAK_TRACE, when set, prints the resident memory every 250 calls.
 //
 // Every file binds the same columns (cm, c1, c2, run, Testtime, and for each lane its lane errors
 // followed by a bare At and Bo), so that what one call leaves in the library's state cannot change the
@@ -47,6 +48,7 @@ public class TessalineSoak {
     String longForm = System.getenv("TESSALINE_SOAK_CALLS");
     int calls = Integer.parseInt(longForm != null && !longForm.isEmpty() ? longForm : args[1]);
     boolean memoryCheck = !(args.length > 2 && args[2].equals("--no-memory-check"));
+    boolean trace = System.getenv("TESSALINE_SOAK_TRACE") != null;
     Files.createDirectories(work);
 
     Random random = new Random(20261222L);
@@ -75,6 +77,7 @@ public class TessalineSoak {
              + first + "\n---\n" + outcome);
       }
       if (call + 1 == WARM_CALLS) memoryWarm = residentKiB();
+      if (trace && (call + 1) % 250 == 0) System.out.println("soak: call " + (call + 1) + ", resident " + residentKiB() + " KiB");
     }
     long memoryEnd = residentKiB();
     long seconds = (System.nanoTime() - start) / 1_000_000_000L;
