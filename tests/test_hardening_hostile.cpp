@@ -151,6 +151,53 @@ std::vector<HostileCase> HostileCases() {
                    "CM: 0-0, C1: 0-2, C2: 0-3\n\n" + Folder("byte_order_mark") + lane0 + "\n", "",
                    {"in_lnerr_Lane0.bmp"}});
   {
+    // Isolated zeros in every plane: 896 candidates of radius 1, more than the 256 of a fixed list.
+    std::string text = "cm,c1,c2,l0\n";
+    for (int c2 = 0; c2 < 7; ++c2)
+      for (int cm = 0; cm < 16; ++cm)
+        for (int c1 = 0; c1 < 16; ++c1)
+          text += std::to_string(cm) + "," + std::to_string(c1) + "," + std::to_string(c2) + "," +
+                  ((cm + c1) % 2 == 0 ? "0" : "5") + "\n";
+    cases.push_back({"checkerboard_of_zeros", text, 2, 0,
+                     "CM: 0-15, C1: 0-15, C2: 0-6\n\n" + Folder("checkerboard_of_zeros") + lane0 + "\n", "",
+                     {"in_lnerr_Lane0.bmp"}});
+  }
+  {
+    // Ties broken over neighbours at the ends of the 32-bit range: sums far beyond it.
+    std::string text = "cm,c1,c2,l0\n";
+    for (int c2 = 0; c2 < 2; ++c2)
+      for (int cm = 0; cm < 16; ++cm)
+        for (int c1 = 0; c1 < 16; ++c1) {
+          const bool zero = c2 == 0 ? (cm == c1 && (cm == 3 || cm == 11)) : (cm == c1 && (cm == 5 || cm == 9));
+          text += std::to_string(cm) + "," + std::to_string(c1) + "," + std::to_string(c2) + "," +
+                  (zero ? "0" : c2 == 0 ? "2147483647" : "-2147483648") + "\n";
+        }
+    cases.push_back({"tie_break_at_the_int_limits", text, 2, 0,
+                     "CM: 0-15, C1: 0-15, C2: 0-1\n\n" + Folder("tie_break_at_the_int_limits") + lane0 + "\n",
+                     "", {"in_lnerr_Lane0.bmp"}});
+  }
+  // The best caption's attenuation and boost need more than the 19 characters of their text.
+  cases.push_back({"best_caption_beyond_its_text", "cm,c1,c2,l0,At0,Bo0\n4,4,0,0,-2147483648,-2147483648\n5,5,0,9,0,0\n",
+                   2, 0,
+                   "CM: 0-5, C1: 0-5, C2: 0-0\nAt0:-2147483648-0, Bo0:-2147483648-0\n" +
+                       Folder("best_caption_beyond_its_text") + lane0 + "\n",
+                   "", {"in_lnerr_Lane0.bmp"}});
+  {
+    // Every range at its widest: the summary and the picture path need more than the 299 characters
+    // of the result text, which keeps the summary whole.
+    std::string text = "cm,c1,c2,run,l0,At0,At1,At2,At3,Bo0,Bo1,Bo2,Bo3\n";
+    text += "2147483647,2147483647,2147483647,2147483647,0";
+    for (int k = 0; k < 8; ++k) text += ",-2147483648";
+    text += "\n0,0,0,0,0";
+    for (int k = 0; k < 8; ++k) text += ",2147483647";
+    std::string summary = "CM: 0-2147483647, C1: 0-2147483647, C2: 0-2147483647\nAt0:-2147483648-2147483647";
+    for (const char* item : {"At1", "At2", "At3", "Bo0", "Bo1", "Bo2", "Bo3"})
+      summary += std::string(", ") + item + ":-2147483648-2147483647";
+    summary += ", Run: 0-2147483647\n";
+    cases.push_back({"result_beyond_299_characters", text + "\n", 2, 0, "", summary + "[^\n]*\n?",
+                     {"in_lnerr_Lane0.bmp"}});
+  }
+  {
     // A table filled to its last row, every setting repeated (so drawn in repeat mode); one row more
     // overflows it, and the error names the line of that row.
     std::string full = "cm,c1,c2,l0\n";
