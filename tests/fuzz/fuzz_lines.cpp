@@ -3,12 +3,14 @@
 // Fuzz target: arbitrary bytes as an eye-monitor file, through the line reader and the parser as the run
 // driver reads one. Every line the reader hands out is checked against a plain model of the reader
 // (lines end at line feeds, at most 1538 bytes kept, one carriage return that ends the kept text
-// dropped), and the table's bookkeeping is checked after the file.
+// dropped), every line the parser takes against a plain model of the parser (ParserModel), and the lane
+// bookkeeping after the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "FuzzFeed.h"
+#include "ParserModel.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "input/Parser.h"
@@ -51,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   iTable = 0;
   iInputLine = 0;
   ReadLineInit();
+  ModelTakeState();
   std::size_t at = 0;
   for (;;) {
     int want = ModelReadLine(data, size, &at, expected);
@@ -62,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (StripTrailingReturn(copy) != static_cast<int>(std::strlen(copy)))
       FuzzFail("StripTrailingReturn length");
     iInputLine++;
-    std::int32_t before = iTable;
+    ModelProcline(sLine, iInputLine);
     procline(sLine, iInputLine);
-    if (iTable != before && iTable != before + 1) FuzzFail("a line added more than one row");
+    if (const char* differs = ModelCompare()) FuzzFail(differs);
     if (iInputLine == 1 && iTable != 0) FuzzFail("the header line added a row");
   }
   std::fclose(stream);

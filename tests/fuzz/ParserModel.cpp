@@ -1,0 +1,178 @@
+// tests/fuzz/ParserModel.cpp
+//
+// The parser model: the format's rules one by one, with no lookup and no shortcut.
+#include "ParserModel.h"
+
+#include <cstring>
+
+#include "input/Table.h"
+
+namespace {
+
+constexpr int kColumns = 17;
+constexpr int kKept = 15;  // characters a field keeps
+
+// The table's items of one column, in the order a data field is stored into them.
+struct Items {
+  std::int32_t* cells;
+  std::int32_t* index;
+  std::int32_t* presence;
+  std::int32_t* maximum;  // null when the column keeps none
+  std::int32_t* minimum;  // null when the column keeps none
+};
+const Items kItems[kColumns] = {
+    {iCm, &iFcm, &iVcm, &iMaxCm, nullptr},           {iC1, &iFc1, &iVc1, &iMaxC1, nullptr},
+    {iC2, &iFc2, &iVc2, &iMaxC2, nullptr},           {iRun, &iFrun, &iVrun, &iMaxRun, nullptr},
+    {iL0e, &iFl0, &iVl[0], nullptr, nullptr},        {iL1e, &iFl1, &iVl[1], nullptr, nullptr},
+    {iL2e, &iFl2, &iVl[2], nullptr, nullptr},        {iL3e, &iFl3, &iVl[3], nullptr, nullptr},
+    {iTime, &iFtm, &iVtm, nullptr, nullptr},         {iAtt0, &iFat0, &iVat0, &iMaxAt0, &iMinAt0},
+    {iAtt1, &iFat1, &iVat1, &iMaxAt1, &iMinAt1},     {iAtt2, &iFat2, &iVat2, &iMaxAt2, &iMinAt2},
+    {iAtt3, &iFat3, &iVat3, &iMaxAt3, &iMinAt3},     {iBoost0, &iFbo0, &iVbo0, &iMaxBo0, &iMinBo0},
+    {iBoost1, &iFbo1, &iVbo1, &iMaxBo1, &iMinBo1},   {iBoost2, &iFbo2, &iVbo2, &iMaxBo2, &iMinBo2},
+    {iBoost3, &iFbo3, &iVbo3, &iMaxBo3, &iMinBo3},
+};
+
+// Header names and the column they bind; -1 and -2 are the bare "At" and "Bo".
+struct Name {
+  const char* text;
+  int column;
+};
+const Name kNames[] = {
+    {"cm", 0},     {"c1", 1},     {"c2", 2},      {"run", 3},      {"LnErs0", 4}, {"BER0", 4},
+    {"l0", 4},     {"LnErs1", 5}, {"BER1", 5},    {"l1", 5},       {"LnErs2", 6}, {"BER2", 6},
+    {"l2", 6},     {"LnErs3", 7}, {"BER3", 7},    {"l3", 7},       {"Testtime", 8}, {"time", 8},
+    {"At0", 9},    {"Att0", 9},   {"At1", 10},    {"Att1", 10},    {"At2", 11},   {"Att2", 11},
+    {"At3", 12},   {"Att3", 12},  {"Bo0", 13},    {"Boost0", 13},  {"Bo1", 14},   {"Boost1", 14},
+    {"Bo2", 15},   {"Boost2", 15}, {"Bo3", 16},   {"Boost3", 16},  {"At", -1},    {"Bo", -2},
+};
+
+struct Model {
+  std::int32_t index[kColumns], presence[kColumns], maximum[kColumns], minimum[kColumns];
+  std::int32_t maxLane, lastErrVl, lastErrLn, table;
+  std::int32_t row[kColumns];  // the row the last data line would write
+  bool rowWritten;
+} m;
+
+// ASCII letters compared without regard to case, every other byte as it is.
+bool fSame(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
+    char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+    if (*a == '\0') return true;
+  }
+}
+
+// atoi over the field, clamped to 32 bits.
+std::int32_t fValue(const char* text) {
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  long long magnitude = 0;
+  while (*text >= '0' && *text <= '9') {
+    magnitude = magnitude * 10 + (*text++ - '0');
+    if (magnitude > 4000000000LL) magnitude = 4000000000LL;
+  }
+  long long value = negative ? -magnitude : magnitude;
+  if (value > 2147483647LL) return 2147483647;
+  if (value < -2147483648LL) return -2147483647 - 1;
+  return static_cast<std::int32_t>(value);
+}
+
+void fBind(int c, std::int32_t position) {
+  m.index[c] = position;
+  m.presence[c]++;
+  if (kItems[c].maximum != nullptr) m.maximum[c] = 0;
+  if (c >= 4 && c <= 7) {
+    if (m.maxLane < c - 3) m.maxLane = c - 3;
+    m.lastErrLn = c - 4;
+    m.lastErrVl++;
+  }
+}
+
+}  // namespace
+
+void ModelTakeState() {
+  for (int c = 0; c < kColumns; c++) {
+    m.index[c] = *kItems[c].index;
+    m.presence[c] = *kItems[c].presence;
+    m.maximum[c] = kItems[c].maximum != nullptr ? *kItems[c].maximum : 0;
+    m.minimum[c] = kItems[c].minimum != nullptr ? *kItems[c].minimum : 0;
+  }
+  m.maxLane = iMaxLane;
+  m.lastErrVl = iLastErrVl;
+  m.lastErrLn = iLastErrLn;
+  m.table = iTable;
+  m.rowWritten = false;
+}
+
+void ModelProcline(const char* line, int lineNumber) {
+  static char text[1 << 12];
+  std::size_t length = std::strlen(line);
+  if (length >= sizeof text) length = sizeof text - 1;
+  std::memcpy(text, line, length);
+  text[length] = '\0';
+  for (char* t = text; *t != '\0'; t++) {
+    if (*t == '\t') *t = ' ';
+  }
+
+  m.rowWritten = false;
+  if (m.table < kTableRows) {
+    for (int c = 0; c < kColumns; c++) m.row[c] = kItems[c].cells[m.table];
+  }
+  int stored = 0;
+  const char* rest = text;
+  for (std::int32_t position = 0; *rest != '\0'; position++) {
+    while (*rest == ' ') rest++;
+    char field[kKept + 1];
+    int kept = 0;
+    while (*rest != '\0' && *rest != ',') {
+      if (kept < kKept) field[kept++] = *rest;
+      rest++;
+    }
+    if (*rest == ',') rest++;
+    while (kept > 0 && field[kept - 1] == ' ') kept--;
+    field[kept] = '\0';
+
+    if (lineNumber == 1) {
+      for (const Name& name : kNames) {
+        if (!fSame(field, name.text)) continue;
+        if (name.column >= 0) {
+          fBind(name.column, position);
+        } else if (m.lastErrVl != 0) {
+          const int c = (name.column == -1 ? 9 : 13) + m.lastErrLn;
+          fBind(c, position);
+          m.minimum[c] = 15;
+        }
+      }
+    } else {
+      const std::int32_t value = fValue(field);
+      for (int c = 0; c < kColumns; c++) {
+        if (m.presence[c] == 0 || m.index[c] != position) continue;
+        m.row[c] = value;
+        stored++;
+        if (kItems[c].maximum != nullptr && value > m.maximum[c]) m.maximum[c] = value;
+        if (kItems[c].minimum != nullptr && value < m.minimum[c]) m.minimum[c] = value;
+      }
+    }
+  }
+  if (stored != 0) {
+    m.table++;
+    m.rowWritten = true;
+  }
+}
+
+const char* ModelCompare() {
+  if (iTable != m.table) return "row count";
+  if (iMaxLane != m.maxLane) return "iMaxLane";
+  if (iLastErrVl != m.lastErrVl) return "iLastErrVl";
+  if (iLastErrLn != m.lastErrLn) return "iLastErrLn";
+  for (int c = 0; c < kColumns; c++) {
+    if (*kItems[c].index != m.index[c]) return "field index";
+    if (*kItems[c].presence != m.presence[c]) return "presence counter";
+    if (kItems[c].maximum != nullptr && *kItems[c].maximum != m.maximum[c]) return "running maximum";
+    if (kItems[c].minimum != nullptr && *kItems[c].minimum != m.minimum[c]) return "running minimum";
+    if (m.rowWritten && kItems[c].cells[m.table - 1] != m.row[c]) return "a cell of the row written";
+  }
+  return nullptr;
+}
