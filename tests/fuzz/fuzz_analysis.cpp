@@ -3,10 +3,12 @@
 // Fuzz target: the analysis of a lane on the table that arbitrary bytes produce. The bytes are read as an
 // eye-monitor file; the grid counts and the plot value columns are made as the plot phase makes them;
 // then every lane is scored and searched, the repeat check runs, and the cell-range index is checked
-// against the plain table scan for the settings of the first rows and for settings off the grid.
+// against the plain table scan for the settings of the first rows and for settings off the grid. The
+// scores, the repeat check and the search of one lane are compared with plain models (AnalysisModel).
 #include <cstdint>
 #include <limits>
 
+#include "AnalysisModel.h"
 #include "FuzzFeed.h"
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t rows = fCount(iMaxCm, 15, 8), cols = fCount(iMaxC1, 15, 8);
   const std::int32_t blocks = fCount(iMaxC2, 6, 0), runs = fCount(iMaxRun, 6, 0);
   const int repeat = fPeakPoints(rows, cols, blocks, runs);
-  if (repeat != 0 && repeat != 1) FuzzFail("fPeakPoints gave neither 0 nor 1");
+  if (repeat != ModelPeakPoints(rows, cols, blocks, runs)) FuzzFail("fPeakPoints differs from the model");
 
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -68,12 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      {0, 0, 7},  {kMin, kMin, kMin}, {kMax, kMax, kMax}, {kMin, 0, kMax}};
   for (int lane = 0; lane < kLanes; lane++) {
     fGenScore(lane, rows * cols);
-    for (std::int32_t score : iScore) {
-      if (score < 0) FuzzFail("negative pass score");
+    std::int32_t scores[kPlanes];
+    ModelGenScore(lane, rows * cols, scores);
+    for (int c = 0; c < kPlanes; c++) {
+      if (iScore[c] != scores[c]) FuzzFail("fGenScore differs from the model");
     }
 
     const std::int32_t best = fAnalyzeBER(lane, rows, cols, blocks);
     if (best < 0) FuzzFail("negative packed best setting");
+    // The direct search is slow: it checks the lane the input's first byte picks.
+    if (lane == data[0] / 3 % kLanes && best != ModelAnalyzeBER(lane, blocks))
+      FuzzFail("fAnalyzeBER differs from the model");
     if (best != 0) {
       const std::int32_t radius = (best >> 24) & 255, cm = (best >> 16) & 255, c1 = (best >> 8) & 255;
       const std::int32_t c2 = best & 255;
