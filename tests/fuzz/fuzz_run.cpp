@@ -5,7 +5,8 @@
 // folder on a memory file system and read, analysed, painted and written by _main. The only fatal path
 // that such a file can reach, a file without a data row, is told beforehand by reading the same bytes
 // into the table the same way; every other fatal path would end the fuzzer and so be reported. After
-// the call the folder must hold the input and complete pictures only.
+// the call every picture must equal the one a plain model of the plot rules paints (LaneModel), and the
+// folder must hold the input and complete pictures only.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include "FuzzFeed.h"
+#include "LaneModel.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
@@ -26,6 +28,7 @@ constexpr int kChoices = 3;  // axis selectors and plot modes take 0, 1 or 2
 
 char folder[64];
 char inputPath[96];
+char stem[96];
 
 // Makes the private folder once per process.
 void fMakeFolder() {
@@ -33,6 +36,7 @@ void fMakeFolder() {
   std::snprintf(folder, sizeof folder, "/dev/shm/tessaline-fuzz-run-%ld", static_cast<long>(getpid()));
   mkdir(folder, 0700);
   std::snprintf(inputPath, sizeof inputPath, "%s/in.txt", folder);
+  std::snprintf(stem, sizeof stem, "%s/in", folder);
 }
 
 // Writes the file bytes as the input file.
@@ -88,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = std::strlen(returnMessage);
   if (std::strncmp(returnMessage, "CM: 0-", 6) != 0 || length == 0 || returnMessage[length - 1] != '\n')
     FuzzFail("result text malformed");
+  if (const char* differs = ModelCheckPictures(stem, "in", inputPath, column, row, block, mode))
+    FuzzFail(differs);
   fCheckAndClearFolder();
   return 0;
 }
