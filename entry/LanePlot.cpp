@@ -7,9 +7,9 @@
 //
 // Cells lie on a 9-pixel lattice: two cells never partly overlap, and a later row that lands on a
 // lattice position covers an earlier one completely. No cell reaches the line of the best caption, and
-// the other labels are all drawn before the cells. So one pass over the table finds the last row that
-// lands on each position (and draws the best captions, in row order), and then each position is
-// painted once, whatever the number of rows.
+// the other labels are all drawn before the cells. So one pass over the table per call finds the last
+// row that lands on each position, which depends on the settings alone; each lane draws its best
+// captions in row order and then paints each position once, whatever the number of rows.
 #include "entry/LanePlot.h"
 
 #include <algorithm>
@@ -102,8 +102,14 @@ struct BestSetting {
   std::int32_t cm, c1, c2;
 };
 
-// For each lattice position of the canvas, the last table row that lands there, or -1.
+// For each lattice position of the canvas, the last table row that lands there, or -1. The rows'
+// settings alone decide it, so every lane of a call shares it.
 std::int32_t iCellRow[kLatticeRows * kLatticeCols];
+
+// What each pixel of a cell shows, by its position dy, dx inside the cell: the ring colour, the centre
+// colour or the line.
+constexpr std::uint8_t kRingPixel = 0, kCentrePixel = 1, kLinePixel = 2;
+std::uint8_t iCellPattern[kCellSize][kCellSize];
 
 // What each plot mode (0 attenuation, 1 boost, 2 lane errors) binds: the colour scale, the plot value
 // columns of lanes 0..3 and the tag of the picture names.
@@ -203,6 +209,33 @@ void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int pl
   if (GraphicFontInit() != 0) errorout("Cannot Allocate Font Memory", "");
 }
 
+// Fills the cell pattern: the line along the top and right side, the centre 3 x 3 pixels, the ring.
+void fMakeCellPattern() {
+  for (int dy = 0; dy < kCellSize; ++dy) {
+    for (int dx = 0; dx < kCellSize; ++dx) {
+      iCellPattern[dy][dx] = dx == kCellSize - 1 || dy == kCellSize - 1 ? kLinePixel
+                             : fCenter(kCellSize, kCellSize, dx, dy) == 0 ? kCentrePixel
+                                                                          : kRingPixel;
+    }
+  }
+}
+
+// Finds the last table row that lands on each lattice position of the canvas.
+void fFindCells(const PlotSetup& s) {
+  const int latticeCols = (s.width - 1) / kCellSize + 1;
+  const int latticeRows = (s.height - 1) / kCellSize + 1;
+  std::fill(iCellRow, iCellRow + kLatticeRows * kLatticeCols, -1);
+  for (std::int32_t i = 0; i < iTable; ++i) {
+    const std::int32_t column = s.columnValues[i], row = s.rowValues[i], block = s.blockValues[i];
+    if (block >= s.blocks || row >= s.rows || column >= s.columns) continue;
+    // Values from the file can be anything: a far-off setting lands off the canvas, never wraps onto it.
+    const std::int64_t x = std::int64_t{column} + std::int64_t{s.columns + 1} * block + kGridMargin;
+    const std::int64_t y = std::int64_t{row} + kGridMargin;
+    if (x < 0 || x >= latticeCols || y < 0 || y >= latticeRows) continue;
+    iCellRow[y * kLatticeCols + x] = i;
+  }
+}
+
 // Draws text, one character long, anchored at (x, y).
 void fPlaceChar(char c, int x, int y, int orientation, int colour, int alignment) {
   const char text[2] = {c, '\0'};
@@ -256,6 +289,19 @@ void fFormatBestCaption(int lane, std::int32_t i, const BestSetting& best, const
 // Paints the cell whose lower left pixel is (x0, y0): the line along its top and right side in ink,
 // the centre 3 x 3 pixels in centre and the others in ring. Pixels off the canvas are dropped.
 void fPaintCell(int x0, int y0, int ring, int centre) {
+  const bool onCanvas = x0 >= 0 && y0 >= 0 && x0 + kCellSize <= GRAPHIC_MAX_COL &&
+                        y0 + kCellSize <= GRAPHIC_MAX_ROW && ring >= 0 && ring <= 255 &&
+                        centre >= 0 && centre <= 255;
+  if (onCanvas) {
+    const unsigned char colours[] = {static_cast<unsigned char>(ring),
+                                     static_cast<unsigned char>(centre), kInk};
+    for (int dy = 0; dy < kCellSize; ++dy) {
+      unsigned char* pixels =
+          _GraphicDisplay + static_cast<std::size_t>(y0 + dy) * GRAPHIC_MAX_COL + x0;
+      for (int dx = 0; dx < kCellSize; ++dx) pixels[dx] = colours[iCellPattern[dy][dx]];
+    }
+    return;
+  }
   for (int p = 0; p < kCellPixels; ++p) {
     const int dx = p / kCellSize, dy = p % kCellSize;
     int colour = ring;
@@ -281,11 +327,10 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
   const std::int32_t* values = fPlotColumn(lane);
   const int latticeCols = (s.width - 1) / kCellSize + 1;
   const int latticeRows = (s.height - 1) / kCellSize + 1;
-  std::fill(iCellRow, iCellRow + kLatticeRows * kLatticeCols, -1);
 
   // The same caption drawn again in ink at the same place changes no pixel.
   char caption[kLabelSize], lastCaption[kLabelSize] = "";
-  for (std::int32_t i = 0; i < iTable; ++i) {
+  for (std::int32_t i = 0; best.marked && i < iTable; ++i) {
     if (fIsBestRow(s, best, values, i)) {
       fFormatBestCaption(lane, i, best, laneCaption, caption, sizeof caption);
       if (std::strcmp(caption, lastCaption) != 0) {
@@ -293,13 +338,6 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
         std::memcpy(lastCaption, caption, sizeof caption);
       }
     }
-    const std::int32_t column = s.columnValues[i], row = s.rowValues[i], block = s.blockValues[i];
-    if (block >= s.blocks || row >= s.rows || column >= s.columns) continue;
-    // Values from the file can be anything: a far-off setting lands off the canvas, never wraps onto it.
-    const std::int64_t x = std::int64_t{column} + std::int64_t{s.columns + 1} * block + kGridMargin;
-    const std::int64_t y = std::int64_t{row} + kGridMargin;
-    if (x < 0 || x >= latticeCols || y < 0 || y >= latticeRows) continue;
-    iCellRow[y * kLatticeCols + x] = i;
   }
 
   // In repeat mode a row that repeats the last cell drawn draws nothing, and every cell drawn shows the
@@ -377,6 +415,8 @@ void fDropCutCharacter(char* text) {
 char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plotMode) {
   PlotSetup setup;
   fPreparePlot(columnSelector, rowSelector, blockSelector, plotMode, &setup);
+  fMakeCellPattern();
+  fFindCells(setup);
 
   char lastPicture[kPathSize] = "";
   int first = 0;
