@@ -77,13 +77,19 @@ struct CallFigures {
   char text[kReturnMessageSize];
 };
 
-// The medians of one case, and whether it ran at all.
-struct CaseFigures {
-  bool ran;
-  std::string failure;
-  double read, plot, whole, baseline;
-  double peakMiB;
+// What the rounds measured of one case, and whether every call of it ran.
+struct CaseSamples {
+  std::string failure;  // empty while every call has run
+  std::vector<double> reads, plots, wholes, baselines;
+  long peakKiB;
   std::uint32_t digest;
+  bool haveDigest;
+};
+
+// The medians of one case.
+struct CaseFigures {
+  double read, plot, whole, baseline;  // seconds; read and plot are -1 when a call showed no split
+  double peakMiB;
 };
 
 bool gReadStampArmed = false;  // the next fclose ends the reading phase
@@ -208,53 +214,52 @@ std::string fMeasureCall(const std::string& input, int plotMode, int timeoutSeco
   return "";
 }
 
-// Measures one case over runs calls; the file must exist.
-CaseFigures fMeasureCase(const BenchCase& c, const std::string& input, int runs, int timeoutSeconds,
-                         std::vector<char>* block) {
-  CaseFigures out{};
-  std::vector<double> reads, plots, wholes, baselines;
-  long peakKiB = 0;
-  for (int run = 0; run < runs; ++run) {
-    const double baseStart = fNow();
-    const long long lines = fCountLines(input.c_str(), block);
-    baselines.push_back(fNow() - baseStart);
-    if (lines != c.rows + 1) {
-      out.failure = "bad file";
-      return out;
-    }
-    for (int lane = 0; lane < kLanes; ++lane) std::remove(fPicturePath(input, c.plotMode, lane).c_str());
-
-    CallFigures call{};
-    out.failure = fMeasureCall(input, c.plotMode, timeoutSeconds, &call);
-    if (!out.failure.empty()) return out;
-    // A second baseline right after the call, so that the baseline sees the same spells of load.
-    const double afterStart = fNow();
-    fCountLines(input.c_str(), block);
-    baselines.push_back(fNow() - afterStart);
-    wholes.push_back(call.whole);
-    if (call.read >= 0) {
-      reads.push_back(call.read);
-      plots.push_back(call.whole - call.read);
-    }
-    peakKiB = std::max(peakKiB, call.peakKiB);
-
-    std::uint32_t digest = 2166136261u;
-    for (const char* p = call.text; *p != '\0'; ++p) digest = (digest ^ static_cast<unsigned char>(*p)) * 16777619u;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      digest = fDigestFile(digest, fPicturePath(input, c.plotMode, lane).c_str(), block);
-    }
-    if (run > 0 && digest != out.digest) {
-      out.failure = "output differs between runs";
-      return out;
-    }
-    out.digest = digest;
+// Measures one call of a case on its file, between two line counts of the same file, and adds the
+// figures to samples; a failure is noted there and ends the case.
+void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
+                  CaseSamples* samples) {
+  const double baseStart = fNow();
+  const long long lines = fCountLines(input.c_str(), block);
+  samples->baselines.push_back(fNow() - baseStart);
+  if (lines != c.rows + 1) {
+    samples->failure = "bad file";
+    return;
   }
-  out.ran = true;
-  out.read = reads.size() == wholes.size() ? fMedian(reads) : -1;
-  out.plot = reads.size() == wholes.size() ? fMedian(plots) : -1;
-  out.whole = fMedian(wholes);
-  out.baseline = fMedian(baselines);
-  out.peakMiB = static_cast<double>(peakKiB) / 1024.0;
+  for (int lane = 0; lane < kLanes; ++lane) std::remove(fPicturePath(input, c.plotMode, lane).c_str());
+
+  CallFigures call{};
+  samples->failure = fMeasureCall(input, c.plotMode, timeoutSeconds, &call);
+  if (!samples->failure.empty()) return;
+  const double afterStart = fNow();
+  fCountLines(input.c_str(), block);
+  samples->baselines.push_back(fNow() - afterStart);
+
+  samples->wholes.push_back(call.whole);
+  if (call.read >= 0) {
+    samples->reads.push_back(call.read);
+    samples->plots.push_back(call.whole - call.read);
+  }
+  samples->peakKiB = std::max(samples->peakKiB, call.peakKiB);
+
+  std::uint32_t digest = 2166136261u;
+  for (const char* p = call.text; *p != '\0'; ++p) digest = (digest ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    digest = fDigestFile(digest, fPicturePath(input, c.plotMode, lane).c_str(), block);
+  }
+  if (samples->haveDigest && digest != samples->digest) samples->failure = "output differs between calls";
+  samples->digest = digest;
+  samples->haveDigest = true;
+}
+
+// Returns the medians of a case's samples.
+CaseFigures fSummarise(const CaseSamples& samples) {
+  CaseFigures out{};
+  const bool split = samples.reads.size() == samples.wholes.size();
+  out.read = split ? fMedian(samples.reads) : -1;
+  out.plot = split ? fMedian(samples.plots) : -1;
+  out.whole = fMedian(samples.wholes);
+  out.baseline = fMedian(samples.baselines);
+  out.peakMiB = static_cast<double>(samples.peakKiB) / 1024.0;
   return out;
 }
 
@@ -287,29 +292,29 @@ const char* fVerdict(bool ok, int* failed) {
   return ok ? "ok  " : "MISS";
 }
 
-// Prints the target checks over the measured cases and returns how many failed.
-int fCheckTargets(const CaseFigures* figures) {
+// Prints the target checks over the measured cases (ran says which) and returns how many failed.
+int fCheckTargets(const CaseFigures* figures, const bool* ran) {
   int failed = 0;
   std::printf("\nTargets\n");
   for (int i = 0; i < kCaseCount; ++i) {
     const BenchCase& full = kCases[i];
-    if (full.rows != kTableRows || !figures[i].ran) continue;
+    if (full.rows != kTableRows || !ran[i]) continue;
+    const CaseFigures& f = figures[i];
     const char* mode = full.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
     const int half = fFindCase(full.layout, kTableRows / 2, full.plotMode);
-    if (half >= 0 && figures[half].ran) {
-      const double growth = figures[i].whole / figures[half].whole;
-      std::printf("  %s  %-10s %-5s full / half size        %6.2f  (<= %.1f)\n", fVerdict(growth <= kMaxGrowth, &failed),
-                  full.name, mode, growth, kMaxGrowth);
+    if (half >= 0 && ran[half]) {
+      const double growth = f.whole / figures[half].whole;
+      std::printf("  %s  %-10s %-5s full / half size        %6.2f  (<= %.1f)\n",
+                  fVerdict(growth <= kMaxGrowth, &failed), full.name, mode, growth, kMaxGrowth);
     }
-    if (figures[i].plot >= 0) {
-      std::printf("  %s  %-10s %-5s plot / read phase       %6.2f  (< 1)\n",
-                  fVerdict(figures[i].plot < figures[i].read, &failed), full.name, mode,
-                  figures[i].plot / figures[i].read);
+    if (f.plot >= 0) {
+      std::printf("  %s  %-10s %-5s plot / read phase       %6.2f  (< 1)\n", fVerdict(f.plot < f.read, &failed),
+                  full.name, mode, f.plot / f.read);
     }
     std::printf("  %s  %-10s %-5s peak memory MiB         %6.1f  (<= %.0f)\n",
-                fVerdict(figures[i].peakMiB <= kMaxPeakMiB, &failed), full.name, mode, figures[i].peakMiB, kMaxPeakMiB);
+                fVerdict(f.peakMiB <= kMaxPeakMiB, &failed), full.name, mode, f.peakMiB, kMaxPeakMiB);
     if (full.layout == kLayoutSweep && full.plotMode == kPlotModeLaneErrors) {
-      const double ratio = figures[i].whole / figures[i].baseline;
+      const double ratio = f.whole / f.baseline;
       std::printf("  %s  %-10s %-5s call / line count       %6.2f  (<= %.0f)\n",
                   fVerdict(ratio <= kMaxBaselineRatio, &failed), full.name, mode, ratio, kMaxBaselineRatio);
     }
@@ -357,47 +362,64 @@ int main(int argc, char** argv) {
   }
   mkdir(dir.c_str(), 0777);
 
-  std::printf("Median of %d calls per case, each a fresh process, and of a line count before and after "
-              "each; %s build; data in %s\n",
+  std::printf("Median of %d rounds of one call per case, each a fresh process, and of a line count before "
+              "and after each call; %s build; data in %s\n",
               runs, TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
   std::printf("%-13s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s\n", "case", "mode", "rows", "MB", "read s",
               "plot s", "call s", "MB/s", "peak MiB", "base s", "x base", "digest");
 
+  // Every file first; then rounds of one call per case, so that a spell of load on the machine falls
+  // on one call of each case rather than on every call of one.
   std::vector<char> block(kBaselineBlock);
   std::vector<std::string> written;
-  CaseFigures figures[kCaseCount] = {};
-  int failed = 0;
+  std::string inputs[kCaseCount];
+  bool chosen[kCaseCount] = {};
   for (int i = 0; i < kCaseCount; ++i) {
     const BenchCase& c = kCases[i];
     const char* mode = c.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
-    if (!only.empty() && (std::string(c.name) + " " + mode).find(only) == std::string::npos) continue;
-    const std::string input = fInputPath(dir, c.layout, c.rows);
-    if (std::find(written.begin(), written.end(), input) == written.end()) {
-      if (BenchWriteEyeFile(input.c_str(), c.layout, c.rows, kSeed) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", input.c_str());
-        return 1;
+    chosen[i] = only.empty() || (std::string(c.name) + " " + mode).find(only) != std::string::npos;
+    if (!chosen[i]) continue;
+    inputs[i] = fInputPath(dir, c.layout, c.rows);
+    if (std::find(written.begin(), written.end(), inputs[i]) != written.end()) continue;
+    if (BenchWriteEyeFile(inputs[i].c_str(), c.layout, c.rows, kSeed) != 0) {
+      std::fprintf(stderr, "cannot write %s\n", inputs[i].c_str());
+      return 1;
+    }
+    written.push_back(inputs[i]);
+  }
+  CaseSamples samples[kCaseCount] = {};
+  for (int round = 0; round < runs; ++round) {
+    for (int i = 0; i < kCaseCount; ++i) {
+      if (chosen[i] && samples[i].failure.empty()) {
+        fMeasureOnce(kCases[i], inputs[i], timeoutSeconds, &block, &samples[i]);
       }
-      written.push_back(input);
     }
-    const double mb = static_cast<double>(fFileSize(input.c_str())) / 1e6;
-    figures[i] = fMeasureCase(c, input, runs, timeoutSeconds, &block);
-    const CaseFigures& f = figures[i];
-    std::printf("%-13s %-5s %7d %6.1f", c.name, mode, c.rows, mb);
-    if (!f.ran) {
-      std::printf("  failed: %s\n", f.failure.c_str());
-      ++failed;
-    } else {
-      fPrintSeconds(f.read);
-      fPrintSeconds(f.plot);
-      fPrintSeconds(f.whole);
-      std::printf(" %7.1f %8.1f", mb / f.whole, f.peakMiB);
-      fPrintSeconds(f.baseline);
-      std::printf(" %7.2f %08x\n", f.whole / f.baseline, static_cast<unsigned>(f.digest));
-    }
-    std::fflush(stdout);
   }
 
-  failed += fCheckTargets(figures);
+  CaseFigures figures[kCaseCount] = {};
+  bool ran[kCaseCount] = {};
+  int failed = 0;
+  for (int i = 0; i < kCaseCount; ++i) {
+    if (!chosen[i]) continue;
+    const BenchCase& c = kCases[i];
+    const double mb = static_cast<double>(fFileSize(inputs[i].c_str())) / 1e6;
+    std::printf("%-13s %-5s %7d %6.1f", c.name, c.plotMode == kPlotModeAttenuation ? "att" : "lnerr", c.rows, mb);
+    if (!samples[i].failure.empty()) {
+      std::printf("  failed: %s\n", samples[i].failure.c_str());
+      ++failed;
+      continue;
+    }
+    ran[i] = true;
+    const CaseFigures& f = figures[i] = fSummarise(samples[i]);
+    fPrintSeconds(f.read);
+    fPrintSeconds(f.plot);
+    fPrintSeconds(f.whole);
+    std::printf(" %7.1f %8.1f", mb / f.whole, f.peakMiB);
+    fPrintSeconds(f.baseline);
+    std::printf(" %7.2f %08x\n", f.whole / f.baseline, static_cast<unsigned>(samples[i].digest));
+  }
+
+  failed += fCheckTargets(figures, ran);
   if (!keep) {
     for (const std::string& input : written) {
       std::remove(input.c_str());
