@@ -4,7 +4,9 @@
 // selectors and the plot mode (each 0..2); the rest is written as the eye-monitor file in a private
 // folder on a memory file system and read, analysed, painted and written by _main. The only fatal path
 // that such a file can reach, a file without a data row, is told beforehand by reading the same bytes
-// into the table the same way; every other fatal path would end the fuzzer and so be reported. After
+// into the table the same way from the same state (which is put back afterwards: a header read twice
+// may bind differently the second time); every other fatal path would end the fuzzer and so be
+// reported. After
 // the call every picture must equal the one a plain model of the plot rules paints (LaneModel), and the
 // folder must hold the input and complete pictures only.
 #include <dirent.h>
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int block = choice / (kChoices * kChoices) % kChoices;
   const int mode = choice / (kChoices * kChoices * kChoices) % kChoices;
 
-  if (FuzzFeedTable(data + 1, size - 1) < 0 || iTable == 0) return 0;
+  if (FuzzCountRows(data + 1, size - 1) <= 0) return 0;
   fMakeFolder();
   fWriteInput(data + 1, size - 1);
   const char* result = _main(1, inputPath, "", column, row, block, mode);
