@@ -24,12 +24,13 @@ constexpr int kWideHeaderFields = 10000;
 // One hostile input and what the call must make of it.
 struct HostileCase {
   std::string name;                   // also the case's folder under hostile/
-  std::string bytes;                  // the input file
+  std::string bytes;                  // the input file, unless make gives it
   int plotMode;                       // 0 att, 1 boost, 2 lnerr
   int exitStatus;                     // 0, or 1 for a fatal error
   std::string result;                 // the exact result or error text; "" when pattern is given
   std::string pattern;                // a regular expression the result text must match in full
   std::vector<std::string> pictures;  // the pictures the call leaves beside the input
+  std::string (*make)() = nullptr;    // makes a large input only when its case runs
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -66,6 +67,16 @@ const char* const kAllNames[] = {"cm",   "c1",     "c2",   "run",    "LnErs0", "
                                  "Att1", "At2",    "Att2", "At3",    "Att3",   "Bo0",   "Boost0",
                                  "Bo1",  "Boost1", "Bo2",  "Boost2", "Bo3",    "Boost3", "At", "Bo"};
 
+// A header and exactly as many data rows as the table holds, every setting repeated.
+std::string FullTable() {
+  std::string text = "cm,c1,c2,l0\n";
+  for (std::int32_t row = 0; row < kTableRows; ++row) {
+    text += std::to_string(row % 16) + "," + std::to_string(row / 16 % 16) + "," +
+            std::to_string(row / 256 % 7) + "," + std::to_string(row % 5 == 0 ? 0 : row % 1000) + "\n";
+  }
+  return text;
+}
+
 std::vector<HostileCase> HostileCases() {
   std::vector<HostileCase> cases;
   const std::string lane0 = "/in_lnerr_Lane0.bmp";
@@ -86,12 +97,13 @@ std::vector<HostileCase> HostileCases() {
                        Folder("header_then_binary") + lane0 + "\n",
                    {"in_lnerr_Lane0.bmp"}});
   // A 10 MB header without a line end: only its first 1538 characters count, and there is no data.
-  cases.push_back({"ten_mb_header", Repeat("cm,c1,c2,l0,", kTenMegabytes), 2, 1,
-                   Fatal("No data to process", Input("ten_mb_header")), "", {}});
+  cases.push_back({"ten_mb_header", "", 2, 1, Fatal("No data to process", Input("ten_mb_header")), "", {},
+                   [] { return Repeat("cm,c1,c2,l0,", kTenMegabytes); }});
   // A 10 MB data line is cut, not split: its 9s never become rows of their own.
-  cases.push_back({"ten_mb_data_line", "cm,c1,c2,l0\n3,4,1,0," + Repeat("9,", kTenMegabytes) + "\n5,6,2,0\n",
-                   2, 0, "CM: 0-5, C1: 0-6, C2: 0-2\n\n" + Folder("ten_mb_data_line") + lane0 + "\n", "",
-                   {"in_lnerr_Lane0.bmp"}});
+  cases.push_back({"ten_mb_data_line", "", 2, 0,
+                   "CM: 0-5, C1: 0-6, C2: 0-2\n\n" + Folder("ten_mb_data_line") + lane0 + "\n", "",
+                   {"in_lnerr_Lane0.bmp"},
+                   [] { return "cm,c1,c2,l0\n3,4,1,0," + Repeat("9,", kTenMegabytes) + "\n5,6,2,0\n"; }});
   // Lone carriage returns end no line: the whole file is one header line, "l0\r1" binds nothing.
   cases.push_back({"only_cr_line_ends", "cm,c1,c2,l0\r" + Repeat("1,2,3,0\r", 16000), 2, 1,
                    Fatal("No data to process", Input("only_cr_line_ends")), "", {}});
@@ -197,20 +209,14 @@ std::vector<HostileCase> HostileCases() {
     cases.push_back({"result_beyond_299_characters", text + "\n", 2, 0, "", summary + "[^\n]*\n?",
                      {"in_lnerr_Lane0.bmp"}});
   }
-  {
-    // A table filled to its last row, every setting repeated (so drawn in repeat mode); one row more
-    // overflows it, and the error names the line of that row.
-    std::string full = "cm,c1,c2,l0\n";
-    for (std::int32_t row = 0; row < kTableRows; ++row) {
-      full += std::to_string(row % 16) + "," + std::to_string(row / 16 % 16) + "," +
-              std::to_string(row / 256 % 7) + "," + std::to_string(row % 5 == 0 ? 0 : row % 1000) + "\n";
-    }
-    cases.push_back({"table_full", full, 2, 0,
-                     "CM: 0-15, C1: 0-15, C2: 0-6\n\n" + Folder("table_full") + lane0 + "\n", "",
-                     {"in_lnerr_Lane0.bmp"}});
-    cases.push_back({"table_overflow", full + "1,1,1,1\n", 2, 1,
-                     Fatal("Internal Table Overflow", "Line: " + std::to_string(kTableRows + 2)), "", {}});
-  }
+  // A table filled to its last row, every setting repeated (so drawn in repeat mode); one row more
+  // overflows it, and the error names the line of that row.
+  cases.push_back({"table_full", "", 2, 0,
+                   "CM: 0-15, C1: 0-15, C2: 0-6\n\n" + Folder("table_full") + lane0 + "\n", "",
+                   {"in_lnerr_Lane0.bmp"}, FullTable});
+  cases.push_back({"table_overflow", "", 2, 1,
+                   Fatal("Internal Table Overflow", "Line: " + std::to_string(kTableRows + 2)), "", {},
+                   [] { return FullTable() + "1,1,1,1\n"; }});
   return cases;
 }
 
@@ -218,8 +224,9 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, EndsAsSpecifiedAndLeavesOnlyItsPictures) {
   const HostileCase& c = GetParam();
+  const std::string bytes = c.make != nullptr ? c.make() : c.bytes;
   hardening::FreshFolder(Folder(c.name));
-  hardening::WriteWhole(Input(c.name), c.bytes);
+  hardening::WriteWhole(Input(c.name), bytes);
 
   ChildCall call;
   call.path = Input(c.name);
@@ -235,7 +242,7 @@ TEST_P(HostileInput, EndsAsSpecifiedAndLeavesOnlyItsPictures) {
   }
   // Standard error carries the error text of a fatal error and nothing else.
   EXPECT_EQ(outcome.errors, c.exitStatus == 0 ? std::string() : c.result);
-  EXPECT_TRUE(hardening::ReadWhole(Input(c.name)) == c.bytes) << "the input file was changed";
+  EXPECT_TRUE(hardening::ReadWhole(Input(c.name)) == bytes) << "the input file was changed";
 
   std::set<std::string> expected(c.pictures.begin(), c.pictures.end());
   expected.insert("in.txt");
