@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,31 @@ struct HostileCase {
   int plotMode;                       // 0 att, 1 boost, 2 lnerr
   int exitStatus;                     // 0, or 1 for a fatal error
   std::string result;                 // the exact result or error text; "" when pattern is given
-  std::string pattern;                // a regular expression the result text must match in full
+  std::string pattern;                // the result text, '#' for any integer, a final '*' for any one line
   std::vector<std::string> pictures;  // the pictures the call leaves beside the input
   std::string (*make)() = nullptr;    // makes a large input only when its case runs
 };
+
+// Says whether text matches pattern, in which '#' stands for an integer (an optional minus and digits)
+// and a final '*' for whatever rest holds no line feed but, perhaps, one at its end.
+bool Matches(const std::string& text, const std::string& pattern) {
+  std::size_t t = 0;
+  for (std::size_t p = 0; p < pattern.size(); ++p) {
+    if (pattern[p] == '*' && p + 1 == pattern.size()) {
+      const std::size_t feed = text.find('\n', t);
+      return feed == std::string::npos || feed + 1 == text.size();
+    }
+    if (pattern[p] == '#') {
+      if (t < text.size() && text[t] == '-') ++t;
+      const std::size_t digits = t;
+      while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+      if (t == digits) return false;
+    } else if (t >= text.size() || text[t++] != pattern[p]) {
+      return false;
+    }
+  }
+  return t == text.size();
+}
 
 // Names the case in test output instead of dumping its bytes.
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -93,7 +113,7 @@ std::vector<HostileCase> HostileCases() {
   cases.push_back({"random_binary", RandomBytes(1, 64 << 10), 2, 1,
                    Fatal("No data to process", Input("random_binary")), "", {}});
   cases.push_back({"header_then_binary", "cm,c1,c2,LnErs0,At,Bo\n" + RandomBytes(2, 64 << 10), 2, 0, "",
-                   "CM: 0-[0-9]+, C1: 0-[0-9]+, C2: 0-[0-9]+\nAt0:-?[0-9]+--?[0-9]+, Bo0:-?[0-9]+--?[0-9]+\n" +
+                   "CM: 0-#, C1: 0-#, C2: 0-#\nAt0:#-#, Bo0:#-#\n" +
                        Folder("header_then_binary") + lane0 + "\n",
                    {"in_lnerr_Lane0.bmp"}});
   // A 10 MB header without a line end: only its first 1538 characters count, and there is no data.
@@ -206,7 +226,7 @@ std::vector<HostileCase> HostileCases() {
     for (const char* item : {"At1", "At2", "At3", "Bo0", "Bo1", "Bo2", "Bo3"})
       summary += std::string(", ") + item + ":-2147483648-2147483647";
     summary += ", Run: 0-2147483647\n";
-    cases.push_back({"result_beyond_299_characters", text + "\n", 2, 0, "", summary + "[^\n]*\n?",
+    cases.push_back({"result_beyond_299_characters", text + "\n", 2, 0, "", summary + "*",
                      {"in_lnerr_Lane0.bmp"}});
   }
   // A table filled to its last row, every setting repeated (so drawn in repeat mode); one row more
@@ -238,7 +258,7 @@ TEST_P(HostileInput, EndsAsSpecifiedAndLeavesOnlyItsPictures) {
   if (c.pattern.empty()) {
     EXPECT_EQ(outcome.result, c.result);
   } else {
-    EXPECT_TRUE(std::regex_match(outcome.result, std::regex(c.pattern))) << outcome.result;
+    EXPECT_TRUE(Matches(outcome.result, c.pattern)) << outcome.result;
   }
   // Standard error carries the error text of a fatal error and nothing else.
   EXPECT_EQ(outcome.errors, c.exitStatus == 0 ? std::string() : c.result);
