@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* result = _main(1, inputPath, "", column, row, block, mode);
   if (result != returnMessage) FuzzFail("_main returned another text than returnMessage");
   const std::size_t length = std::strlen(returnMessage);
-  if (std::strncmp(returnMessage, "CM: 0-", 6) != 0 || length == 0 || returnMessage[length - 1] != '\n')
+  // A summary of wide ranges and the picture path may need more than the text holds; it is then cut.
+  const bool cut = length == kReturnMessageSize - 1;
+  if (std::strncmp(returnMessage, "CM: 0-", 6) != 0 || (!cut && returnMessage[length - 1] != '\n'))
     FuzzFail("result text malformed");
   if (const char* differs = ModelCheckPictures(stem, "in", inputPath, column, row, block, mode))
     FuzzFail(differs);
