@@ -15,11 +15,14 @@ if(TESSALINE_SANITIZER_RUNTIME)
       "UBSAN_OPTIONS=exitcode=87:print_stacktrace=1:halt_on_error=1")
 
   # Adds the preload to every test of this folder that CTest runs as a command of its own (the
-  # GoogleTest cases are found later and link the runtime themselves). Runs once all test modules are in.
+  # GoogleTest cases are found later and link the runtime themselves), but not to the Windows build's
+  # tests, whose programs Wine runs. Runs once all test modules are in.
   function(tessaline_preload_sanitizer)
     get_property(tests DIRECTORY PROPERTY TESTS)
     foreach(test IN LISTS tests)
-      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${TESSALINE_SANITIZED_JVM_ENVIRONMENT})
+      if(NOT test MATCHES "^windows_")
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${TESSALINE_SANITIZED_JVM_ENVIRONMENT})
+      endif()
     endforeach()
   endfunction()
   cmake_language(DEFER CALL tessaline_preload_sanitizer)
