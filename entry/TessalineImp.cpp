@@ -66,6 +66,7 @@ void fReadInput() {
   if (pInFile == nullptr) errorout("Unable to open Eye Monitor file", sInputPath);
   iTable = 0;
   iInputLine = 0;
+  fTablePrepare();
   ReadLineInit();
   while (ReadLine(pInFile, sLine, kLineBufferSize) != -1) {
     ++iInputLine;

@@ -3,11 +3,34 @@
 // Storage of the measurement table. All of it is static, zero at load and never freed.
 #include "input/Table.h"
 
-std::int32_t iCm[kTableRows], iC1[kTableRows], iC2[kTableRows], iRun[kTableRows];
-std::int32_t iL0e[kTableRows], iL1e[kTableRows], iL2e[kTableRows], iL3e[kTableRows];
-std::int32_t iTime[kTableRows];
-std::int32_t iAtt0[kTableRows], iAtt1[kTableRows], iAtt2[kTableRows], iAtt3[kTableRows];
-std::int32_t iBoost0[kTableRows], iBoost1[kTableRows], iBoost2[kTableRows], iBoost3[kTableRows];
+#if defined(__linux__)
+#include <sys/mman.h>
+
+// Each column starts on a large-page boundary, so that the system can back it with a few large pages
+// instead of hundreds of small ones: a full file then costs far fewer page faults.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+#define TABLE_COLUMN alignas(kLargePage) std::int32_t
+#else
+#define TABLE_COLUMN std::int32_t
+#endif
+
+TABLE_COLUMN iCm[kTableRows];
+TABLE_COLUMN iC1[kTableRows];
+TABLE_COLUMN iC2[kTableRows];
+TABLE_COLUMN iRun[kTableRows];
+TABLE_COLUMN iL0e[kTableRows];
+TABLE_COLUMN iL1e[kTableRows];
+TABLE_COLUMN iL2e[kTableRows];
+TABLE_COLUMN iL3e[kTableRows];
+TABLE_COLUMN iTime[kTableRows];
+TABLE_COLUMN iAtt0[kTableRows];
+TABLE_COLUMN iAtt1[kTableRows];
+TABLE_COLUMN iAtt2[kTableRows];
+TABLE_COLUMN iAtt3[kTableRows];
+TABLE_COLUMN iBoost0[kTableRows];
+TABLE_COLUMN iBoost1[kTableRows];
+TABLE_COLUMN iBoost2[kTableRows];
+TABLE_COLUMN iBoost3[kTableRows];
 
 std::int32_t iFcm, iFc1, iFc2, iFrun;
 std::int32_t iFl0, iFl1, iFl2, iFl3;
@@ -37,6 +60,16 @@ std::int32_t* depvar0;
 std::int32_t* depvar1;
 std::int32_t* depvar2;
 std::int32_t* depvar3;
+
+void fTablePrepare() {
+#if defined(__linux__)
+  std::int32_t* const columns[] = {iCm,   iC1,   iC2,   iRun,    iL0e,    iL1e,    iL2e,    iL3e,   iTime,
+                                   iAtt0, iAtt1, iAtt2, iAtt3, iBoost0, iBoost1, iBoost2, iBoost3};
+  // Whole large pages: each column with the gap up to the next column's boundary.
+  constexpr std::size_t kSpan = (sizeof iCm + kLargePage - 1) / kLargePage * kLargePage;
+  for (std::int32_t* column : columns) madvise(column, kSpan, MADV_HUGEPAGE);
+#endif
+}
 
 std::int32_t* fPlotColumn(int lane) {
   switch (lane) {

@@ -67,5 +67,9 @@ extern std::int32_t* depvar1;
 extern std::int32_t* depvar2;
 extern std::int32_t* depvar3;
 
+// Asks the system, where it can, to back the columns with large pages before a file fills them; changes
+// no value and may be called any number of times.
+void fTablePrepare();
+
 // Returns the plot value column of lane 0..3 (depvar0..depvar3), or null for any other lane.
 std::int32_t* fPlotColumn(int lane);
