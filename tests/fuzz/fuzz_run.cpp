@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "FuzzFeed.h"
@@ -32,12 +33,19 @@ char folder[64];
 char inputPath[96];
 char stem[96];
 
+// Removes the input and the private folder as the fuzzer ends.
+void fRemoveFolder() {
+  unlink(inputPath);
+  rmdir(folder);
+}
+
 // Makes the private folder once per process.
 void fMakeFolder() {
   if (folder[0] != '\0') return;
   std::snprintf(folder, sizeof folder, "/dev/shm/tessaline-fuzz-run-%ld", static_cast<long>(getpid()));
   mkdir(folder, 0700);
   std::snprintf(inputPath, sizeof inputPath, "%s/in.txt", folder);
+  std::atexit(fRemoveFolder);
   std::snprintf(stem, sizeof stem, "%s/in", folder);
 }
 
