@@ -5,6 +5,7 @@
 // summary of what it held. The plot phase (entry/LanePlot) then completes the result text.
 #include "entry/TessalineImp.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kSummaryItemSize = 80;  // one range item of the summary
 constexpr int kSummaryItems = 8;      // the attenuation and boost items; the run item comes after
+constexpr int kSummaryLineSize = 64;  // the first line: the three largest settings
 
 // One attenuation or boost item of the summary: shown when the column's field index is above 0.
 struct RangeItem {
@@ -90,9 +92,14 @@ void fWriteSummary() {
   char run[kSummaryItemSize] = "";
   if (iVrun != 0) std::snprintf(run, sizeof run, ", Run: 0-%d", iMaxRun);
 
-  std::snprintf(returnMessage, sizeof returnMessage,
-                "CM: 0-%d, C1: 0-%d, C2: 0-%d\n%s%s%s%s%s%s%s%s%s\n", iMaxCm, iMaxC1, iMaxC2,
-                items[0], items[1], items[2], items[3], items[4], items[5], items[6], items[7], run);
+  // The whole summary fits here whatever the values; returnMessage takes as much of it as it holds.
+  char summary[kSummaryLineSize + (kSummaryItems + 1) * kSummaryItemSize];
+  std::snprintf(summary, sizeof summary, "CM: 0-%d, C1: 0-%d, C2: 0-%d\n%s%s%s%s%s%s%s%s%s\n", iMaxCm,
+                iMaxC1, iMaxC2, items[0], items[1], items[2], items[3], items[4], items[5], items[6],
+                items[7], run);
+  const std::size_t length = std::min(std::strlen(summary), sizeof returnMessage - 1);
+  std::memcpy(returnMessage, summary, length);
+  returnMessage[length] = '\0';
 }
 
 }  // namespace
