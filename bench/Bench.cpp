@@ -313,7 +313,7 @@ int fCheckTargets(const CaseFigures* figures, const bool* ran) {
     }
     std::printf("  %s  %-10s %-5s peak memory MiB         %6.1f  (<= %.0f)\n",
                 fVerdict(f.peakMiB <= kMaxPeakMiB, &failed), full.name, mode, f.peakMiB, kMaxPeakMiB);
-    if (full.layout == kLayoutSweep && full.plotMode == kPlotModeLaneErrors) {
+    if (full.plotMode == kPlotModeLaneErrors) {  // four pictures of lane errors, each full-size file
       const double ratio = f.whole / f.baseline;
       std::printf("  %s  %-10s %-5s call / line count       %6.2f  (<= %.0f)\n",
                   fVerdict(ratio <= kMaxBaselineRatio, &failed), full.name, mode, ratio, kMaxBaselineRatio);
