@@ -50,9 +50,9 @@ def tessaline(opts, args, cwd):
     return run_java(opts, "Tessaline", args, cwd)
 
 
-def calls(opts, specs, cwd):
+def calls(opts, call_args, cwd):
     """Runs several calls in one JVM; returns the process and each call's result text."""
-    process = run_java(opts, "TessalineCalls", specs, cwd)
+    process = run_java(opts, "TessalineCalls", call_args, cwd)
     first, again = [], []
     for block in process.stdout.split("=== call ")[1:]:
         first.append(block.split("\n", 1)[1].split("--- call ")[0])
