@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
+#include "../TableState.h"
 
 int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
   static const char empty[1] = {0};
@@ -32,20 +34,12 @@ int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
 
 int FuzzCountRows(const std::uint8_t* data, std::size_t size) {
   // Everything of the table but its cells, which the call writes again with the same values.
-  std::int32_t* const items[] = {
-      &iFcm,    &iFc1,    &iFc2,    &iFrun,   &iFl0,    &iFl1,    &iFl2,    &iFl3,    &iFtm,
-      &iFat0,   &iFat1,   &iFat2,   &iFat3,   &iFbo0,   &iFbo1,   &iFbo2,   &iFbo3,   &iVcm,
-      &iVc1,    &iVc2,    &iVrun,   &iVl[0],  &iVl[1],  &iVl[2],  &iVl[3],  &iVtm,    &iVat0,
-      &iVat1,   &iVat2,   &iVat3,   &iVbo0,   &iVbo1,   &iVbo2,   &iVbo3,   &iMaxCm,  &iMaxC1,
-      &iMaxC2,  &iMaxRun, &iMaxAt0, &iMaxAt1, &iMaxAt2, &iMaxAt3, &iMaxBo0, &iMaxBo1, &iMaxBo2,
-      &iMaxBo3, &iMinAt0, &iMinAt1, &iMinAt2, &iMinAt3, &iMinBo0, &iMinBo1, &iMinBo2, &iMinBo3,
-      &iMaxLane, &iLastErrVl, &iLastErrLn, &iTable, &iInputLine};
-  constexpr std::size_t kItems = sizeof items / sizeof items[0];
-  std::int32_t saved[kItems];
-  for (std::size_t k = 0; k < kItems; k++) saved[k] = *items[k];
+  const std::vector<std::int32_t*> items = tableBookkeeping();
+  std::vector<std::int32_t> saved;
+  for (std::int32_t* item : items) saved.push_back(*item);
   const int lines = FuzzFeedTable(data, size);
   const int rows = lines < 0 ? -1 : iTable;
-  for (std::size_t k = 0; k < kItems; k++) *items[k] = saved[k];
+  for (std::size_t k = 0; k < items.size(); k++) *items[k] = saved[k];
   return rows;
 }
 
