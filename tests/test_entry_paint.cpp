@@ -28,11 +28,12 @@
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
+#include "LanePictureModel.h"
 #include "test_entry_support.h"
 
 namespace {
 
-// ---- The reference: a call as the design tells it, one row and one pixel at a time ----
+// ---- The reference: a call as the design tells it; the lanes painted by the plain model ----
 
 struct ReferenceRun {
   std::string result;                 // the result text
@@ -69,17 +70,6 @@ std::string referenceRead(const std::string& path) {
   return summary + "\n";
 }
 
-// Sets a pixel whose coordinates may lie anywhere.
-void referencePixel(std::int64_t x, std::int64_t y, int colour) {
-  if (x < 0 || y < 0 || x >= GRAPHIC_MAX_COL || y >= GRAPHIC_MAX_ROW) return;
-  GraphicSetPixel(static_cast<int>(x), static_cast<int>(y), colour);
-}
-
-void referenceChar(char c, int x, int y, int orientation, int colour, int alignment) {
-  const char text[2] = {c, '\0'};
-  GraphicPlaceStr(text, x, y, orientation, colour, alignment);
-}
-
 // One whole call: reading, summary, plot phase, with every picture written to its name + ".ref".
 ReferenceRun referenceCall(const std::string& path, int colSel, int rowSel, int blockSel, int mode) {
   ReferenceRun run;
@@ -88,7 +78,6 @@ ReferenceRun referenceCall(const std::string& path, int colSel, int rowSel, int 
   const std::string base = stem.substr(stem.rfind('/') == std::string::npos ? 0 : stem.rfind('/') + 1);
   run.result = referenceRead(path);
 
-  const char* tag = mode == 0 ? "att" : mode == 1 ? "boost" : "lnerr";
   std::int32_t* const plotColumns[3][4] = {{iAtt0, iAtt1, iAtt2, iAtt3},
                                            {iBoost0, iBoost1, iBoost2, iBoost3},
                                            {iL0e, iL1e, iL2e, iL3e}};
@@ -97,12 +86,6 @@ ReferenceRun referenceCall(const std::string& path, int colSel, int rowSel, int 
   depvar1 = plotColumns[mode][1];
   depvar2 = plotColumns[mode][2];
   depvar3 = plotColumns[mode][3];
-  const char* names[3] = {"CM", "C1", "C2"};
-  const std::int32_t* axes[3] = {iCm, iC1, iC2};
-
-  char month[10], day[10], year[10], date[30];
-  GetFileDate(month, day, year, path.c_str());
-  std::snprintf(date, sizeof date, "%s-%s-%s", year, month, day);
 
   iMaxCm = std::min(iMaxCm, 15) + 1;
   iMaxC1 = std::min(iMaxC1, 15) + 1;
@@ -110,96 +93,8 @@ ReferenceRun referenceCall(const std::string& path, int colSel, int rowSel, int 
   iMaxRun = std::min(iMaxRun, 6) + 1;
   if (iMaxCm <= 7) iMaxCm = 8;
   if (iMaxC1 <= 7) iMaxC1 = 8;
-  const int R = iMaxCm, C = iMaxC1, B = iMaxC2;
-  const int repeat = fPeakPoints(R, C, B, iMaxRun);
-  const int H = (9 * R + 52) / 8 * 8;
-  int W = (9 * (C + 1) * B + 25) / 8 * 8;
-  if (6 * static_cast<int>(base.size()) + 8 > W) W = 6 * static_cast<int>(base.size()) + 8;
-  if (W <= 317) W = 318;
-  if (W % 8 != 0) W = (W / 8 + 1) * 8;
-  GraphicFontInit();
-
-  const std::int32_t* att[4] = {iAtt0, iAtt1, iAtt2, iAtt3};
-  const std::int32_t* boost[4] = {iBoost0, iBoost1, iBoost2, iBoost3};
-  const std::int32_t vat[4] = {iVat0, iVat1, iVat2, iVat3};
-  const std::int32_t vbo[4] = {iVbo0, iVbo1, iVbo2, iVbo3};
-  std::string last;
-  for (int lane = 0; lane < iMaxLane; ++lane) {
-    if (iVl[lane] == 0) continue;
-    fGenScore(lane, R * C);
-    const int packed = repeat ? 0 : fAnalyzeBER(lane, R, C, B);
-    const int bestCm = (packed >> 16) & 255, bestC1 = (packed >> 8) & 255, bestC2 = packed & 255;
-    GraphicInitDisplaySize(0, H, W);
-    GraphicSetColor(1, 0, 0, 255);
-    GraphicSetColor(2, 0, 224, 0);
-    GraphicSetColor(3, 255, 255, 0);
-    GraphicSetColor(4, 255, 255, 255);
-    GraphicSetColor(5, 0, 152, 0);
-    for (int k = 0; k < 16; ++k) GraphicSetColor(64 + k, 255, 16 * k, 0);
-    for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) GraphicSetPixel(x, y, 255);
-    }
-    char caption[80], text[80];
-    std::snprintf(caption, sizeof caption, "%s Lane %d", date, lane);
-    GraphicPlaceStr(base.c_str(), 4, 9 * R + 40, 0, 0, -1);
-    GraphicPlaceStr(caption, W - 4, 9 * R + 31, 0, 0, 1);
-    GraphicPlaceStr(names[rowSel], 4, 9 * (R / 2) + 18, 1, 0, 0);
-    for (int k = 0; k < R; ++k) referenceChar("0123456789ABCDEF"[k], 13, 9 * k + 22, 0, 0, 0);
-    for (int j = 0; j < B; ++j) {
-      if (iScore[j] >= 1 && iScore[j] <= 99) {
-        std::snprintf(text, sizeof text, "%2d%%", iScore[j]);
-        GraphicPlaceStr(text, 9 * (C + 1) * j + 18, 9 * R + 22, 0, 5, -1);
-      }
-      std::snprintf(text, sizeof text, "%s:%d", names[blockSel], j);
-      GraphicPlaceStr(text, 9 * ((C + 1) * j + C / 2 + 2), 9 * R + 22, 0, 0, 0);
-      GraphicPlaceStr(names[colSel], 9 * ((C + 1) * j + C / 2 + 1), 4, 0, 0, 0);
-      for (int m = 0; m < C; ++m) {
-        referenceChar("0123456789ABCDEF"[m], 9 * (m + (C + 1) * j) + 22, 13, 0, 0, 0);
-      }
-    }
-
-    const std::int32_t* values = fPlotColumn(lane);
-    std::int32_t lastRow = 9, lastCol = 9, lastBlock = 9;
-    for (std::int32_t i = 0; i < iTable; ++i) {
-      const std::int32_t col = axes[colSel][i], row = axes[rowSel][i], block = axes[blockSel][i];
-      int colour = colorScale(values[i]);
-      if (colour == 2 && row == bestCm && col == bestC1 && block == bestC2 && packed > 0 && !repeat) {
-        colour = 4;
-        char suffix[20] = "";
-        if (vat[lane] != 0 && vbo[lane] != 0) {
-          std::snprintf(suffix, sizeof suffix, ", At Bo:%d/%d", att[lane][i], boost[lane][i]);
-        } else if (vbo[lane] != 0) {
-          std::snprintf(suffix, sizeof suffix, ", Bo:%d", boost[lane][i]);
-        } else if (vat[lane] != 0) {
-          std::snprintf(suffix, sizeof suffix, ", At:%d", att[lane][i]);
-        }
-        std::string best = "Best CMC1C2:" + std::to_string(bestCm) + "/" + std::to_string(bestC1) +
-                           "/" + std::to_string(bestC2) + suffix + " " + caption;
-        GraphicPlaceStr(best.substr(0, 79).c_str(), W - 4, 9 * R + 31, 0, 0, 1);
-      }
-      if (!(block < B && row < R && col < C)) continue;
-      const std::int64_t x0 = 9 * (std::int64_t{col} + std::int64_t{C + 1} * block + 2);
-      const std::int64_t y0 = 9 * std::int64_t{row} + 18;
-      int ring = colour, centre = colour;
-      if (repeat) {
-        if (row == lastRow && col == lastCol && block == lastBlock) continue;
-        lastRow = row, lastCol = col, lastBlock = block;
-        int smallest, largest;
-        fFindMinMaxErr(row, col, block, lane, &smallest, &largest);
-        ring = colorScale(smallest);
-        centre = colorScale(largest);
-      }
-      for (int p = 0; p < 81; ++p) {
-        const int dx = p / 9, dy = p % 9;
-        const int pixel = dx == 8 || dy == 8 ? 0 : fCenter(9, 9, dx, dy) == 0 ? centre : ring;
-        referencePixel(x0 + dx, y0 + dy, pixel);
-      }
-    }
-    last = stem + "_" + tag + "_Lane" + std::to_string(lane) + ".bmp";
-    GraphicDumpDisplay((last + ".ref").c_str());
-    run.pictures.push_back(last);
-  }
-  run.result += last + "\n";
+  run.pictures = modelPaintLanes(stem, base, path.c_str(), colSel, rowSel, blockSel, mode, ".ref");
+  run.result += (run.pictures.empty() ? std::string() : run.pictures.back()) + "\n";
   return run;
 }
 

@@ -1,9 +1,7 @@
 // tests/fuzz/LaneModel.h
 //
-// A plain model of the lane pictures, written straight from the plot rules: after a call, each lane the
-// call drew is painted again the slow way (every table row in order, each cell painted as its row comes,
-// the last cell remembered in repeat mode, its range found by scanning the table) on the library's
-// canvas with its text painter, written as a BMP file and compared byte for byte with the call's picture.
+// After a call, each lane the call drew is painted again by the plain lane model (tests/LanePictureModel.h),
+// written as a BMP file beside the call's picture and compared with it byte for byte.
 #pragma once
 
 // Compares the pictures of the call that just ended. stem is the input path without ".txt", baseName its
