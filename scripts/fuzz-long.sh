@@ -2,7 +2,7 @@
 # Runs every fuzz target for a long time, all at once in the background of this script, one libFuzzer
 # worker each, growing a corpus per target in <build>/long-<target>; waits for all of them and prints
 # each target's executions, coverage (cov) and features (ft) and whether it found anything (the input
-# is then in <build>/findings/). Builds first, as fuzz-smoke.sh does.
+# is then in <build>/findings/). Builds first (fuzz-build.sh).
 # Usage: scripts/fuzz-long.sh [seconds per target]   (default 1800)   FUZZ_BUILD=folder as for the smoke.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +10,7 @@ seconds=${1:-1800}
 build=${FUZZ_BUILD:-build-fuzz}
 targets=(lines analysis paint run)
 
-cmake -S tests/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ > /dev/null
-cmake --build "$build" -j "$(nproc)" > /dev/null
-scripts/fuzz-corpus.sh "$build"
+scripts/fuzz-build.sh "$build"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/findings"

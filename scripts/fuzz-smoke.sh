@@ -10,9 +10,7 @@ seconds=${1:-15}
 build=${FUZZ_BUILD:-build-fuzz}
 targets=(lines analysis paint run)
 
-cmake -S tests/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ > /dev/null
-cmake --build "$build" -j "$(nproc)"
-scripts/fuzz-corpus.sh "$build"
+scripts/fuzz-build.sh "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
