@@ -10,6 +10,11 @@ packages=(
   clang libclang-rt-14-dev                 # sanitizers and the fuzz targets
   g++-mingw-w64-i686 binutils-mingw-w64-i686  # the 32-bit Windows build
   wine wine32:i386                         # runs the Windows build's test here
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # the 64-bit Windows build
+  wine64                                   # runs the 64-bit Windows build's tests here
+  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu  # the Linux aarch64 build
+  qemu-user                                # runs the aarch64 build's tests here
+  junit5                                   # the Java API's tests (its console launcher)
 )
 
 sudo_cmd=()
