@@ -13,7 +13,8 @@
 #include "analysis/Score.h"
 #include "input/Table.h"
 
-std::vector<StkRecord> StkArray;
+StkRecord StkArray[kMaxCandidates];
+std::int32_t StkCount = 0;
 
 namespace {
 
@@ -78,12 +79,13 @@ void fFillPlanes(const std::int32_t* value, int planes) {
 // starts the list afresh.
 void fOfferCandidate(std::int32_t cm, std::int32_t c1, std::int32_t c2, std::int32_t r,
                      std::int32_t* topRadius) {
-  if (!StkArray.empty() && r < *topRadius) return;
+  if (StkCount != 0 && r < *topRadius) return;
   if (r != *topRadius) {
-    StkArray.clear();
+    StkCount = 0;
     *topRadius = r;
   }
-  StkArray.push_back({cm, c1, c2, r});
+  // A centre is offered once per radius and a larger radius starts afresh, so there is room.
+  if (StkCount < kMaxCandidates) StkArray[StkCount++] = {cm, c1, c2, r};
 }
 
 // Phase 1: collects, plane by plane, every centre whose zero disc has the largest radius found.
@@ -116,14 +118,17 @@ void fFindZeroDiscs(int planes) {
   }
 }
 
-// Phase 2: returns the index of the candidate whose disc, grown by one half cell, holds the smallest
-// sum of non-zero values in its own plane; equal sums go to more zeros, or else to more cells, and a
-// full tie to the earlier candidate.
-std::size_t fBreakTie() {
-  std::size_t best = 0;
+// Phase 2: returns the index of the candidate whose disc, grown by one half cell, wins against the best
+// so far in its own plane. A candidate wins with a smaller sum of non-zero values, or with an equal sum
+// and more zeros, or with an equal sum and more cells: the last two rules are tested each on its own
+// against the best so far, not one after the other, so a candidate with fewer zeros but more cells
+// still wins. This is intended: it is not an ordered tie-break and must not become one. Otherwise the
+// earlier candidate stays.
+std::int32_t fBreakTie() {
+  std::int32_t best = 0;
   std::int64_t bestSum = 0;
   std::int32_t bestZeros = 0, bestCells = 0;
-  for (std::size_t k = 0; k < StkArray.size(); ++k) {
+  for (std::int32_t k = 0; k < StkCount; ++k) {
     const StkRecord& s = StkArray[k];
     std::int64_t sum = 0;
     std::int32_t zeros = 0, cells = 0;
@@ -150,9 +155,7 @@ std::size_t fBreakTie() {
 
 // Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed.
 int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
-  // Room for one candidate per centre of every plane: the list never needs to grow during a search.
-  StkArray.reserve(kPlanes * kGridCells);
-  StkArray.clear();
+  StkCount = 0;
   const std::int32_t* value = fPlotColumn(lane);
   const int planes = std::min(nC2, kPlanes);
   if (value == nullptr || planes <= 0) return 0;
@@ -160,8 +163,8 @@ int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
   fInitDiscs();
   fFillPlanes(value, planes);
   fFindZeroDiscs(planes);
-  if (StkArray.empty()) return 0;
-  if (StkArray.size() > 1) StkArray[0] = StkArray[fBreakTie()];
+  if (StkCount == 0) return 0;
+  if (StkCount > 1) StkArray[0] = StkArray[fBreakTie()];
 
   const StkRecord& best = StkArray[0];
   const std::uint32_t packed = (static_cast<std::uint32_t>(best.radius & 255) << 24) |

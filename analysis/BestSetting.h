@@ -5,7 +5,8 @@
 // searched as a 16 x 16 grid over C1 (rows) and CM (columns); radii count half cells, 1 to 15.
 #pragma once
 #include <cstdint>
-#include <vector>
+
+#include "analysis/Score.h"
 
 constexpr std::int32_t kNoData = 131071;  // value of a grid cell on which no row falls
 constexpr int kMaxRadius = 15;            // largest disc radius searched, in half cells
@@ -18,9 +19,16 @@ struct StkRecord {
   std::int32_t radius;  // radius in half cells
 };
 
+// Room for one candidate per grid cell of every plane, more than any search can find.
+constexpr int kMaxCandidates = kPlanes * kGridSide * kGridSide;
+
 // The candidate list of the last search: every zero disc of the largest radius, in the order plane, C1,
-// CM, with record 0 replaced by the winner of the tie-break; empty when no zero disc was found.
-extern std::vector<StkRecord> StkArray;
+// CM, with record 0 replaced by the winner of the tie-break. Plain static storage: nothing of it is
+// torn down at process exit.
+extern StkRecord StkArray[kMaxCandidates];
+
+// Records of StkArray that the last search filled; 0 when no zero disc was found.
+extern std::int32_t StkCount;
 
 // Returns the packed best setting of lane over C2 planes 0..nC2-1: radius in bits 31..24, CM in 23..16,
 // C1 in 15..8, C2 in 7..0; 0 when no plane holds a zero, when nC2 is 0 or less, or when the lane has no

@@ -16,6 +16,7 @@
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "input/TextUtil.h"
+#include "platform/Platform.h"
 
 #ifndef TESSALINE_DEFAULT_INPUT
 #error "TESSALINE_DEFAULT_INPUT, the path of the built-in default input, is set by the build"
@@ -62,9 +63,11 @@ void fSetInputNames(int pathSwitch, const char* inputPath) {
   std::snprintf(sBaseName, sizeof sBaseName, "%s", slash != nullptr ? slash + 1 : sInputStem);
 }
 
-// Reads the whole input file into the measurement table, one line after another, and closes it.
+// Reads the whole input file into the measurement table, one line after another, and closes it. A
+// folder cannot be opened as the input; a read error, wherever it happens, ends the call before any
+// picture is drawn from a part of the file.
 void fReadInput() {
-  pInFile = std::fopen(sInputPath, "r");
+  pInFile = SysOpenInput(sInputPath);
   if (pInFile == nullptr) errorout("Unable to open Eye Monitor file", sInputPath);
   iTable = 0;
   iInputLine = 0;
@@ -74,6 +77,8 @@ void fReadInput() {
     ++iInputLine;
     procline(sLine, iInputLine);
   }
+  // The reader takes a failed read for the end of the stream; the stream remembers that it failed.
+  if (std::ferror(pInFile) != 0) errorout("Read error", sInputPath);
   std::fclose(pInFile);
   pInFile = nullptr;
 }

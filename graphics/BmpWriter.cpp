@@ -5,131 +5,32 @@
 // picture path holds either its older content or the complete new picture, never a part of one.
 #include "graphics/BmpWriter.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "graphics/Canvas.h"
+#include "platform/PathText.h"
+#include "platform/Platform.h"
 
 unsigned char* _Graphic_picbase = nullptr;
 unsigned char* _Graphic_picout = nullptr;
 
-// ---- Platform file operations: the only place where the Windows and the Linux builds differ. ----
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-
-namespace {
-
-constexpr const char* kPathSeparators = "/\\:";
-constexpr std::size_t kMaxWriteChunk = 1u << 30;  // _write counts in an unsigned int
-
-// Creates name as a new file for writing, never through an existing name; returns its descriptor or -1.
-int fCreateExclusive(const char* name) {
-  return _open(name, _O_BINARY | _O_CREAT | _O_EXCL | _O_WRONLY, _S_IREAD | _S_IWRITE);
-}
-
-// Writes up to size bytes; returns the count stored, or -1.
-long long fWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
-  const unsigned count = static_cast<unsigned>(size < kMaxWriteChunk ? size : kMaxWriteChunk);
-  return _write(fd, bytes, count);
-}
-
-// Flushes the file to the disk, then closes it; returns 0, or -1 when either step fails.
-int fCommitAndClose(int fd) {
-  const int committed = _commit(fd);
-  const int closed = _close(fd);
-  return committed == 0 && closed == 0 ? 0 : -1;
-}
-
-// Puts from in the place of to, replacing any file there; returns 0, or -1.
-int fReplace(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
-}
-
-// Removes the file name; returns 0, or -1.
-int fRemove(const char* name) { return _unlink(name); }
-
-// Returns the id of this process, which keeps temporary names of two processes apart.
-long fProcessId() { return static_cast<long>(_getpid()); }
-
-}  // namespace
-
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr const char* kPathSeparators = "/";
-constexpr std::size_t kMaxWriteChunk = std::numeric_limits<ssize_t>::max();
-
-// Creates name as a new file for writing, never through an existing name; returns its descriptor or -1.
-// Mode 0666 less the umask is what a plain fopen for writing would give the picture.
-int fCreateExclusive(const char* name) {
-  return open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-
-// Writes up to size bytes; returns the count stored, or -1.
-long long fWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
-  ssize_t written;
-  do {
-    written = write(fd, bytes, size < kMaxWriteChunk ? size : kMaxWriteChunk);
-  } while (written < 0 && errno == EINTR);
-  return written;
-}
-
-// Flushes the file to the disk, then closes it; returns 0, or -1 when either step fails.
-int fCommitAndClose(int fd) {
-  const int committed = fsync(fd);
-  const int closed = close(fd);
-  return committed == 0 && closed == 0 ? 0 : -1;
-}
-
-// Puts from in the place of to, replacing any file there (a symbolic link at to is replaced, not
-// followed); returns 0, or -1.
-int fReplace(const char* from, const char* to) { return std::rename(from, to); }
-
-// Removes the file name; returns 0, or -1.
-int fRemove(const char* name) { return unlink(name); }
-
-// Returns the id of this process, which keeps temporary names of two processes apart.
-long fProcessId() { return static_cast<long>(getpid()); }
-
-}  // namespace
-#endif
-// ---- End of the platform file operations. ----
-
 namespace {
 
 constexpr int kInfoHeaderBytes = 40;
-constexpr int kPaletteEntries = 256;
 constexpr int kBitsPerPixel = 8;
 constexpr int kTempNameAttempts = 100;
 
-// Names the attempt-th candidate temporary file for path: in the same directory as path, so that the
-// rename stays within one file system.
-std::string fTempName(const char* path, int attempt) {
-  std::string name(path);
-  const std::size_t separator = name.find_last_of(kPathSeparators);
-  name.erase(separator == std::string::npos ? 0 : separator + 1);
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".tessaline-%ld-%d.tmp", fProcessId(), attempt);
-  return name + suffix;
+// Names the attempt-th candidate temporary file for path in name (size bytes): in the same folder as
+// path, so that the rename stays within one file system. Returns false when the name does not fit.
+bool fTempName(const char* path, int attempt, char* name, std::size_t size) {
+  const int folder = static_cast<int>(SysFolderLength(path));
+  const int length = std::snprintf(name, size, "%.*s.tessaline-%ld-%d.tmp", folder, path,
+                                   SysProcessId(), attempt);
+  return length >= 0 && static_cast<std::size_t>(length) < size;
 }
 
 // Stores the size bytes of image under path through a temporary file. Returns 0 when the picture is
@@ -138,28 +39,29 @@ std::string fTempName(const char* path, int attempt) {
 // normally goes out in one write; a write that stores only part of it is continued, and one that stores
 // nothing ends the attempt.
 int fStorePicture(const char* path, const unsigned char* image, std::size_t size) {
-  std::string temp;
+  char temp[kNativePathSize];
   int fd = -1;
   for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-    temp = fTempName(path, attempt);
-    fd = fCreateExclusive(temp.c_str());
-    if (fd < 0 && errno != EEXIST) return 2;
+    if (!fTempName(path, attempt, temp, sizeof temp)) return 2;
+    bool taken = false;
+    fd = SysCreateNew(temp, &taken);
+    if (fd < 0 && !taken) return 2;
   }
   if (fd < 0) return 2;
 
   std::size_t stored = 0;
   while (stored < size) {
-    const long long written = fWriteSome(fd, image + stored, size - stored);
+    const long long written = SysWriteSome(fd, image + stored, size - stored);
     if (written <= 0) break;
     stored += static_cast<std::size_t>(written);
   }
-  const bool committed = fCommitAndClose(fd) == 0;
+  const bool committed = SysCommitAndClose(fd) == 0;
   if (stored < size || !committed) {
-    fRemove(temp.c_str());
+    SysRemove(temp);
     return 3;
   }
-  if (fReplace(temp.c_str(), path) != 0) {
-    fRemove(temp.c_str());
+  if (SysReplace(temp, path) != 0) {
+    SysRemove(temp);
     return 2;
   }
   return 0;

@@ -1,7 +1,8 @@
 // graphics/Canvas.cpp
 //
-// The canvas pixels, the palette and its three colour sets, and the one pixel operation that every
-// painter goes through.
+// The canvas pixels, the palette and its three colour sets, and the checked pixel operation that the
+// text, line and grid painters go through. The lane plot fills the background and the cells that lie
+// wholly on the canvas by writing _GraphicDisplay directly.
 #include "graphics/Canvas.h"
 
 #include <cstdint>
@@ -14,15 +15,14 @@
 int GRAPHIC_MAX_ROW = 0;
 int GRAPHIC_MAX_COL = 0;
 unsigned char* _GraphicDisplay = nullptr;
-int _GraphicRedArray[256];
-int _GraphicGreenArray[256];
-int _GraphicBlueArray[256];
+int _GraphicRedArray[kPaletteEntries];
+int _GraphicGreenArray[kPaletteEntries];
+int _GraphicBlueArray[kPaletteEntries];
 int _GraphicSixteenColorMode = 0;
 int _GraphicBlackWhiteFlag = 0;
 
 namespace {
 
-constexpr int kPaletteEntries = 256;
 constexpr int kSixteenColorEntries = 16;
 constexpr int kFixedDisplayRows = 400;
 // 16:9 of the fixed row count, raised to a multiple of 4: 6400 / 9 = 711, then 712.

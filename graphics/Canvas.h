@@ -5,12 +5,14 @@
 // painting outside the canvas is silently dropped.
 #pragma once
 
+constexpr int kPaletteEntries = 256;  // entries of the palette, one per pixel value
+
 extern int GRAPHIC_MAX_ROW;               // pixel rows of the canvas; 0 until one exists
 extern int GRAPHIC_MAX_COL;               // pixel columns of the canvas; 0 until one exists
 extern unsigned char* _GraphicDisplay;    // pixel (x, y) is byte y * GRAPHIC_MAX_COL + x; null until a canvas exists
-extern int _GraphicRedArray[256];         // red intensity of each palette entry
-extern int _GraphicGreenArray[256];       // green intensity of each palette entry
-extern int _GraphicBlueArray[256];        // blue intensity of each palette entry
+extern int _GraphicRedArray[kPaletteEntries];    // red intensity of each palette entry
+extern int _GraphicGreenArray[kPaletteEntries];  // green intensity of each palette entry
+extern int _GraphicBlueArray[kPaletteEntries];   // blue intensity of each palette entry
 extern int _GraphicSixteenColorMode;      // 1 when entries 0..15 take the sixteen-colour set
 extern int _GraphicBlackWhiteFlag;        // 1 when every entry takes the grey ramp
 

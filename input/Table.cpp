@@ -3,16 +3,13 @@
 // Storage of the measurement table. All of it is static, zero at load and never freed.
 #include "input/Table.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
+#include <cstddef>
 
-// Each column starts on a large-page boundary, so that the system can back it with a few large pages
-// instead of hundreds of small ones: a full file then costs far fewer page faults.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-#define TABLE_COLUMN alignas(kLargePage) std::int32_t
-#else
-#define TABLE_COLUMN std::int32_t
-#endif
+#include "platform/Platform.h"
+
+// Each column starts on the platform's column alignment: where that is a large-page boundary, the
+// system can back a column with a few large pages instead of hundreds of small ones.
+#define TABLE_COLUMN alignas(kSysColumnAlignment) std::int32_t
 
 TABLE_COLUMN iCm[kTableRows];
 TABLE_COLUMN iC1[kTableRows];
@@ -62,13 +59,12 @@ std::int32_t* depvar2;
 std::int32_t* depvar3;
 
 void fTablePrepare() {
-#if defined(__linux__)
   std::int32_t* const columns[] = {iCm,   iC1,   iC2,   iRun,    iL0e,    iL1e,    iL2e,    iL3e,   iTime,
                                    iAtt0, iAtt1, iAtt2, iAtt3, iBoost0, iBoost1, iBoost2, iBoost3};
-  // Whole large pages: each column with the gap up to the next column's boundary.
-  constexpr std::size_t kSpan = (sizeof iCm + kLargePage - 1) / kLargePage * kLargePage;
-  for (std::int32_t* column : columns) madvise(column, kSpan, MADV_HUGEPAGE);
-#endif
+  // Whole aligned spans: each column with the gap up to the next column's boundary.
+  constexpr std::size_t kSpan =
+      (sizeof iCm + kSysColumnAlignment - 1) / kSysColumnAlignment * kSysColumnAlignment;
+  for (std::int32_t* column : columns) SysAdviseLargePages(column, kSpan);
 }
 
 std::int32_t* fPlotColumn(int lane) {

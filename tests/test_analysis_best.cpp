@@ -36,7 +36,7 @@ TEST_F(BestSetting, PackedWordHoldsRadiusCmC1C2FromTheTopByte) {
 TEST_F(BestSetting, AllZeroPlaneGivesFourEqualCentresAndKeepsTheFirst) {
   addPlane(0, 0);
   EXPECT_EQ(fAnalyzeBER(0, 16, 16, 1), packed(15, 7, 7, 0));
-  ASSERT_EQ(StkArray.size(), 4u);
+  ASSERT_EQ(StkCount, 4);
   const int centres[4][2] = {{7, 7}, {8, 7}, {7, 8}, {8, 8}};  // record 0 is the winner
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(StkArray[k].cm, centres[k][0]) << "record " << k;
@@ -119,7 +119,7 @@ TEST_F(BestSetting, UnboundLaneFindsNothing) {
   addPlane(0, 0);
   depvar1 = nullptr;
   EXPECT_EQ(fAnalyzeBER(1, 16, 16, 1), 0);
-  EXPECT_TRUE(StkArray.empty());
+  EXPECT_EQ(StkCount, 0);
 }
 
 // Isolated zeros on a background of 4, each a radius-1 candidate whose disc grown to radius 2 sums 16:
@@ -140,7 +140,7 @@ TEST_F(BestSetting, TieBreakTestsZerosAndCellsEachOnItsOwn) {
       return 4;
     });
     EXPECT_EQ(fAnalyzeBER(0, 16, 16, 1), c.expected) << c.what;
-    EXPECT_EQ(StkArray.size(), 3u) << c.what;
+    EXPECT_EQ(StkCount, 3) << c.what;
   }
 }
 
@@ -161,10 +161,10 @@ TEST_F(BestSetting, CheckerboardOverSevenPlanesKeepsEveryCandidate) {
   for (int c2 = 0; c2 < 7; ++c2)
     addPlaneOf(c2, [c2](int cm, int c1) { return (cm + c1) % 2 == 0 ? 0 : c2 == 6 ? 1 : 5; });
   EXPECT_EQ(fAnalyzeBER(0, 16, 16, 7), packed(1, 0, 0, 6));
-  EXPECT_EQ(StkArray.size(), 896u);
-  EXPECT_EQ(StkArray.back().cm, 15);
-  EXPECT_EQ(StkArray.back().c1, 15);
-  EXPECT_EQ(StkArray.back().c2, 6);
+  EXPECT_EQ(StkCount, 896);
+  EXPECT_EQ(StkArray[StkCount - 1].cm, 15);
+  EXPECT_EQ(StkArray[StkCount - 1].c1, 15);
+  EXPECT_EQ(StkArray[StkCount - 1].c2, 6);
 }
 
 TEST_F(BestSetting, EachCallStartsAfresh) {
@@ -173,5 +173,5 @@ TEST_F(BestSetting, EachCallStartsAfresh) {
   resetAnalysisTable();
   addRow(3, 5, 0, 0);
   EXPECT_EQ(fAnalyzeBER(0, 16, 16, 1), packed(1, 3, 5, 0));
-  EXPECT_EQ(StkArray.size(), 1u);
+  EXPECT_EQ(StkCount, 1);
 }

@@ -165,7 +165,7 @@ TEST_F(FastPaths, SearchFindsTheSameCandidatesInTheSameOrder) {
     int winner = -1;
     const int expected = directAnalyzeBER(lane, nC2, &list, &winner);
     ASSERT_EQ(fAnalyzeBER(lane, 16, 16, nC2), expected) << "round " << round;
-    ASSERT_EQ(StkArray.size(), list.size()) << "round " << round;
+    ASSERT_EQ(static_cast<std::size_t>(StkCount), list.size()) << "round " << round;
     for (std::size_t k = 0; k < list.size(); ++k) {
       const StkRecord& want = list[k == 0 ? winner : k];  // the search leaves its winner in record 0
       const StkRecord& got = StkArray[k];

@@ -242,7 +242,7 @@ std::vector<HostileCase> HostileCases() {
 
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileInput, EndsAsSpecifiedAndLeavesOnlyItsPictures) {
+TEST_P(HostileInput, EndsWithItsErrorAndLeavesOnlyItsPictures) {
   const HostileCase& c = GetParam();
   const std::string bytes = c.make != nullptr ? c.make() : c.bytes;
   hardening::FreshFolder(Folder(c.name));
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, HostileInput, ::testing::ValuesIn(HostileCases()
 
 // Paths that the call cannot use: no file, a folder, a path beyond the 255 characters of the working
 // texts (never cut, so never another file), and an input whose picture path would not fit.
-TEST(HostilePaths, EndAsSpecified) {
+TEST(HostilePaths, EndTheCallWithTheirError) {
   hardening::FreshFolder("hostile/paths");
   hardening::FreshFolder("hostile/paths/folder.txt");
   const std::string tooLong = "hostile/paths/" + std::string(290, 'p') + ".txt";
@@ -292,8 +292,8 @@ TEST(HostilePaths, EndAsSpecified) {
   };
   const PathCase cases[] = {
       {"hostile/paths/missing.txt", Fatal("Unable to open Eye Monitor file", "hostile/paths/missing.txt")},
-      // A folder opens for reading but gives no line.
-      {"hostile/paths/folder.txt", Fatal("No data to process", "hostile/paths/folder.txt")},
+      // A folder is not an input, on any platform.
+      {"hostile/paths/folder.txt", Fatal("Unable to open Eye Monitor file", "hostile/paths/folder.txt")},
       {tooLong, Fatal("Unable to open Eye Monitor file", tooLong).substr(0, kReturnMessageSize - 1)},
       // The picture path in the error text is cut to the 255 characters its buffer holds.
       {longName, Fatal("Cannot open output file", longPicture.substr(0, kPathSize - 1))},

@@ -1,0 +1,25 @@
+# cmake/CoreSources.cmake
+#
+# The library's sources, named once: the core (every module but the JNI entry point) and the entry
+# point itself. The library, the unit tests, the fuzz targets and the benchmark all build from these
+# lists. A new source file is added here and nowhere else. Paths are relative to the repository.
+set(TESSALINE_CORE_SOURCES
+    entry/LanePlot.cpp
+    entry/Result.cpp
+    entry/TessalineImp.cpp
+    input/FileDate.cpp
+    input/LineReader.cpp
+    input/Parser.cpp
+    input/Table.cpp
+    input/TextUtil.cpp
+    analysis/BestSetting.cpp
+    analysis/ColorScale.cpp
+    analysis/Score.cpp
+    graphics/BmpWriter.cpp
+    graphics/Canvas.cpp
+    graphics/Font.cpp
+    graphics/Lines.cpp
+    graphics/Text.cpp
+    platform/PathText.cpp
+    platform/Platform.cpp)
+set(TESSALINE_JNI_SOURCE entry/TessalineJni.cpp)

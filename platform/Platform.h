@@ -1,0 +1,68 @@
+// platform/Platform.h
+//
+// Everything in which the Windows and the Linux builds differ, one narrow function per operation:
+// opening the input, a file's status and the local time, creating, flushing, renaming and removing a
+// picture file, the large-page advice for the measurement table, and the lock that keeps calls from
+// overlapping. Paths come in as the JVM's modified UTF-8 and are converted here (platform/PathText)
+// just before the system sees them; a path that cannot be converted is a file that cannot be opened.
+// No other module of the library tests which platform it is built for.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+// Alignment of each measurement-table column: a large page where the system can back the columns with
+// large pages, which saves most of the page faults of a full file; the plain alignment elsewhere.
+#if defined(__linux__)
+constexpr std::size_t kSysColumnAlignment = std::size_t{2} << 20;
+#else
+constexpr std::size_t kSysColumnAlignment = alignof(std::int32_t);
+#endif
+
+// Takes the process-wide lock of a call, waiting while another thread holds it. Not recursive.
+void SysLock();
+
+// Gives the lock back.
+void SysUnlock();
+
+// Opens the file at path for reading in text mode. Returns null when it cannot be opened, when the
+// path cannot be converted, or when it names a folder.
+std::FILE* SysOpenInput(const char* path);
+
+// Stores the last modification time of the regular file at path (symbolic links followed) in
+// *seconds, counted from 1970-01-01 UTC. Returns false when the path cannot be queried or is not a
+// regular file.
+bool SysModTime(const char* path, std::int64_t* seconds);
+
+// Fills *local with seconds as calendar time in the process's current time zone. Returns false when
+// the time cannot be converted.
+bool SysLocalTime(std::int64_t seconds, std::tm* local);
+
+// Returns how many leading bytes of path name its folder, the last separator included: 0 when path
+// has none. "/" separates on every build; Windows also takes "\" and the ":" of a drive.
+std::size_t SysFolderLength(const char* path);
+
+// Creates path as a new file for writing, never through an existing name, and returns its
+// descriptor. Returns -1 on failure, with *taken set when the name exists already.
+int SysCreateNew(const char* path, bool* taken);
+
+// Writes up to size bytes to the descriptor; returns the count stored (it may be less), or -1.
+long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size);
+
+// Flushes the file to the disk, then closes the descriptor; returns 0, or -1 when either step fails.
+int SysCommitAndClose(int fd);
+
+// Puts the file from in the place of to, replacing any file there (a symbolic link at to is replaced,
+// not followed); returns 0, or -1.
+int SysReplace(const char* from, const char* to);
+
+// Removes the file at path; returns 0, or -1.
+int SysRemove(const char* path);
+
+// Returns the id of this process.
+long SysProcessId();
+
+// Asks the system, where it can, to back bytes of memory from start with large pages; no effect
+// elsewhere and never a failure.
+void SysAdviseLargePages(void* start, std::size_t bytes);
