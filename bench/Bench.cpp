@@ -2,7 +2,9 @@
 //
 // The speed benchmark: generated eye-monitor files of up to full table size, each analysed by the run
 // driver exactly as the host calls it, one fresh call in a fresh child process per measurement, beside
-// a baseline that only counts the file's lines. Prints one table of medians and checks the targets.
+// a baseline that only counts the file's lines: tessaline_linecount, a process of its own, run before
+// and after each call. A JVM case makes calls through the real host class, several in one JVM. Prints
+// one table of medians and checks the targets; exits non-zero when one is missed.
 //
 //   tessaline_bench [--runs N] [--timeout SECONDS] [--dir DATA_DIR] [--only TEXT] [--keep]
 //
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,21 +34,29 @@
 #ifndef TESSALINE_BENCH_BUILD_TYPE
 #define TESSALINE_BENCH_BUILD_TYPE "unknown"
 #endif
+#if !defined(TESSALINE_BENCH_LINE_COUNT) || !defined(TESSALINE_BENCH_JAVA) || \
+    !defined(TESSALINE_BENCH_HOST_JAR) || !defined(TESSALINE_BENCH_CALLS_JAR) ||  \
+    !defined(TESSALINE_BENCH_LIBRARY_DIR)
+#error "the paths of the baseline program, the JVM, the jars and the library are set by the build"
+#endif
 
 namespace {
 
 constexpr std::uint64_t kSeed = 20240917;         // seed of every generated file
-constexpr std::size_t kBaselineBlock = 1 << 20;   // the baseline reads the file in 1 MiB blocks
+constexpr std::size_t kDigestBlock = 1 << 20;     // pictures are read for the digest in 1 MiB blocks
 constexpr int kDefaultRuns = 7;                   // measurements per case; the median is reported
 constexpr int kDefaultTimeoutSeconds = 300;       // a call that takes longer is stopped
+constexpr int kJvmLaterCalls = 4;                 // calls after the first in each JVM
 constexpr int kPlotModeAttenuation = 0;
 constexpr int kPlotModeLaneErrors = 2;
 constexpr int kColumnSelector = 1;                // C1 along the cells of a block
 constexpr int kRowSelector = 0;                   // CM up the cell rows
 constexpr int kBlockSelector = 2;                 // one block per C2
-constexpr double kMaxGrowth = 2.3;                // full size / half size, whole call
-constexpr double kMaxBaselineRatio = 8.0;         // full-size sweep, lane errors: call / baseline
-constexpr double kMaxPeakMiB = 48.0;              // peak resident memory of a full-size call
+constexpr double kMaxGrowth = 2.2;                // full size / half size, whole call
+constexpr double kMaxBaselineRatio = 8.0;         // full-size call / baseline
+constexpr double kMaxPlotShare = 0.5;             // full-size plot phase / reading phase
+constexpr double kMaxPeakMiB = 40.0;              // peak resident memory of a full-size call
+constexpr double kMaxJvmFirstRatio = 1.25;        // first call in a JVM / median of later calls
 
 // One benchmark case: a generated file and the plot mode it is analysed in.
 struct BenchCase {
@@ -68,6 +79,7 @@ const BenchCase kCases[] = {
     {"sweep", kLayoutSweep, kTableRows, kPlotModeAttenuation},
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
+constexpr int kJvmCase = 3;  // the JVM calls analyse the file of this case, in its plot mode
 
 // What a child reports of its one call.
 struct CallFigures {
@@ -82,6 +94,14 @@ struct CaseSamples {
   std::string failure;  // empty while every call has run
   std::vector<double> reads, plots, wholes, baselines;
   long peakKiB;
+  std::uint32_t digest;
+  bool haveDigest;
+};
+
+// What the rounds measured in the JVM: the first call of each JVM and every later one.
+struct JvmSamples {
+  std::string failure;  // empty while every JVM has run
+  std::vector<double> firsts, laters, baselines;
   std::uint32_t digest;
   bool haveDigest;
 };
@@ -116,22 +136,50 @@ long long fFileSize(const char* path) {
   return stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// Counts the line feeds of the file at path, read in large blocks; -1 when it cannot be read.
-long long fCountLines(const char* path, std::vector<char>* block) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return -1;
-  long long lines = 0;
-  std::size_t got;
-  while ((got = std::fread(block->data(), 1, block->size(), file)) > 0) {
-    const char* p = block->data();
-    const char* end = p + got;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-      ++lines;
-      ++p;
-    }
+// Runs program with args in a child process, its standard output into *out, stopped after
+// timeoutSeconds. Returns an empty text when it ran and exited with status 0, or says what went wrong.
+std::string fRunProgram(const std::vector<std::string>& args, int timeoutSeconds, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return std::string("fork: ") + std::strerror(errno);
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    alarm(static_cast<unsigned>(timeoutSeconds));  // the alarm outlives the exec
+    execv(argv[0], argv.data());
+    _exit(127);
   }
-  std::fclose(file);
-  return lines;
+  close(fds[1]);
+  out->clear();
+  char chunk[4096];
+  for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) out->append(chunk, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) {
+    return WTERMSIG(status) == SIGALRM ? "over " + std::to_string(timeoutSeconds) + " s"
+                                       : "signal " + std::to_string(WTERMSIG(status));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return "";
+}
+
+// Runs the baseline on the file at path: the seconds tessaline_linecount took to count its line feeds
+// into *seconds and the count into *lines. Returns an empty text, or says what went wrong.
+std::string fBaseline(const std::string& path, int timeoutSeconds, double* seconds, long long* lines) {
+  std::string out;
+  const std::string failure = fRunProgram({TESSALINE_BENCH_LINE_COUNT, path}, timeoutSeconds, &out);
+  if (!failure.empty()) return "line count: " + failure;
+  if (std::sscanf(out.c_str(), "%lf %lld", seconds, lines) != 2) return "line count: no figures";
+  return "";
 }
 
 // Folds the bytes of the file at path (or a marker when it is missing) into a 32-bit FNV-1a hash.
@@ -214,25 +262,42 @@ std::string fMeasureCall(const std::string& input, int plotMode, int timeoutSeco
   return "";
 }
 
-// Measures one call of a case on its file, between two line counts of the same file, and adds the
-// figures to samples; a failure is noted there and ends the case.
+// Returns the digest of a call's result text and the pictures of its lanes.
+std::uint32_t fDigestCall(const char* text, const std::string& input, int plotMode, std::vector<char>* block) {
+  std::uint32_t digest = 2166136261u;
+  for (const char* p = text; *p != '\0'; ++p) digest = (digest ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    digest = fDigestFile(digest, fPicturePath(input, plotMode, lane).c_str(), block);
+  }
+  return digest;
+}
+
+// Removes the pictures a call on input in plotMode writes.
+void fRemovePictures(const std::string& input, int plotMode) {
+  for (int lane = 0; lane < kLanes; ++lane) std::remove(fPicturePath(input, plotMode, lane).c_str());
+}
+
+// Measures one call of a case on its file, between two runs of the baseline on the same file, and adds
+// the figures to samples; a failure is noted there and ends the case.
 void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
                   CaseSamples* samples) {
-  const double baseStart = fNow();
-  const long long lines = fCountLines(input.c_str(), block);
-  samples->baselines.push_back(fNow() - baseStart);
+  double seconds = 0;
+  long long lines = 0;
+  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  if (!samples->failure.empty()) return;
+  samples->baselines.push_back(seconds);
   if (lines != c.rows + 1) {
     samples->failure = "bad file";
     return;
   }
-  for (int lane = 0; lane < kLanes; ++lane) std::remove(fPicturePath(input, c.plotMode, lane).c_str());
+  fRemovePictures(input, c.plotMode);
 
   CallFigures call{};
   samples->failure = fMeasureCall(input, c.plotMode, timeoutSeconds, &call);
   if (!samples->failure.empty()) return;
-  const double afterStart = fNow();
-  fCountLines(input.c_str(), block);
-  samples->baselines.push_back(fNow() - afterStart);
+  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  if (!samples->failure.empty()) return;
+  samples->baselines.push_back(seconds);
 
   samples->wholes.push_back(call.whole);
   if (call.read >= 0) {
@@ -241,12 +306,60 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
   }
   samples->peakKiB = std::max(samples->peakKiB, call.peakKiB);
 
-  std::uint32_t digest = 2166136261u;
-  for (const char* p = call.text; *p != '\0'; ++p) digest = (digest ^ static_cast<unsigned char>(*p)) * 16777619u;
-  for (int lane = 0; lane < kLanes; ++lane) {
-    digest = fDigestFile(digest, fPicturePath(input, c.plotMode, lane).c_str(), block);
-  }
+  const std::uint32_t digest = fDigestCall(call.text, input, c.plotMode, block);
   if (samples->haveDigest && digest != samples->digest) samples->failure = "output differs between calls";
+  samples->digest = digest;
+  samples->haveDigest = true;
+}
+
+// Starts one JVM that makes 1 + kJvmLaterCalls calls through the host class on the file of case c,
+// between two runs of the baseline on the same file, and adds the baselines, the time of the first
+// call and that of each later one to samples; a failure is noted there.
+void fMeasureJvm(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
+                 JvmSamples* samples) {
+  double seconds = 0;
+  long long lines = 0;
+  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  if (!samples->failure.empty()) return;
+  samples->baselines.push_back(seconds);
+  fRemovePictures(input, c.plotMode);
+  const std::vector<std::string> args = {
+      TESSALINE_BENCH_JAVA,
+      "-Djava.library.path=" TESSALINE_BENCH_LIBRARY_DIR,
+      "-cp",
+      TESSALINE_BENCH_HOST_JAR ":" TESSALINE_BENCH_CALLS_JAR,
+      "JvmCalls",
+      input,
+      std::to_string(c.plotMode),
+      std::to_string(1 + kJvmLaterCalls)};
+  std::string out;
+  samples->failure = fRunProgram(args, timeoutSeconds, &out);
+  if (!samples->failure.empty()) {
+    samples->failure = "JVM: " + samples->failure;
+    return;
+  }
+  // "load S", then one "call S" line per call, then "text" and the result text.
+  const std::size_t textMark = out.find("\ntext\n");
+  if (textMark == std::string::npos) {
+    samples->failure = "JVM: no result text";
+    return;
+  }
+  std::vector<double> calls;
+  for (std::size_t at = out.find("call "); at != std::string::npos && at < textMark; at = out.find("call ", at + 1)) {
+    calls.push_back(std::atof(out.c_str() + at + 5));
+  }
+  if (calls.size() != static_cast<std::size_t>(1 + kJvmLaterCalls)) {
+    samples->failure = "JVM: " + std::to_string(calls.size()) + " calls";
+    return;
+  }
+  samples->firsts.push_back(calls[0]);
+  samples->laters.insert(samples->laters.end(), calls.begin() + 1, calls.end());
+  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  if (!samples->failure.empty()) return;
+  samples->baselines.push_back(seconds);
+
+  const std::uint32_t digest = fDigestCall(out.c_str() + textMark + 6, input, c.plotMode, block);
+  if (samples->haveDigest && digest != samples->digest) samples->failure = "JVM: output differs between JVMs";
   samples->digest = digest;
   samples->haveDigest = true;
 }
@@ -282,7 +395,7 @@ void fPrintSeconds(double seconds) {
   if (seconds < 0) {
     std::printf(" %8s", "-");
   } else {
-    std::printf(" %8.3f", seconds);
+    std::printf(" %8.4f", seconds);
   }
 }
 
@@ -292,8 +405,14 @@ const char* fVerdict(bool ok, int* failed) {
   return ok ? "ok  " : "MISS";
 }
 
-// Prints the target checks over the measured cases (ran says which) and returns how many failed.
-int fCheckTargets(const CaseFigures* figures, const bool* ran) {
+// The medians of the JVM calls; both -1 when the JVM case did not run.
+struct JvmFigures {
+  double first, later;
+};
+
+// Prints the target checks over the measured cases (ran says which) and the JVM calls, and returns how
+// many failed.
+int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures& jvm) {
   int failed = 0;
   std::printf("\nTargets\n");
   for (int i = 0; i < kCaseCount; ++i) {
@@ -308,16 +427,21 @@ int fCheckTargets(const CaseFigures* figures, const bool* ran) {
                   fVerdict(growth <= kMaxGrowth, &failed), full.name, mode, growth, kMaxGrowth);
     }
     if (f.plot >= 0) {
-      std::printf("  %s  %-10s %-5s plot / read phase       %6.2f  (< 1)\n", fVerdict(f.plot < f.read, &failed),
-                  full.name, mode, f.plot / f.read);
+      const double share = f.plot / f.read;
+      std::printf("  %s  %-10s %-5s plot / read phase       %6.2f  (< %.1f)\n",
+                  fVerdict(share < kMaxPlotShare, &failed), full.name, mode, share, kMaxPlotShare);
     }
     std::printf("  %s  %-10s %-5s peak memory MiB         %6.1f  (<= %.0f)\n",
                 fVerdict(f.peakMiB <= kMaxPeakMiB, &failed), full.name, mode, f.peakMiB, kMaxPeakMiB);
-    if (full.plotMode == kPlotModeLaneErrors) {  // four pictures of lane errors, each full-size file
-      const double ratio = f.whole / f.baseline;
-      std::printf("  %s  %-10s %-5s call / line count       %6.2f  (<= %.0f)\n",
-                  fVerdict(ratio <= kMaxBaselineRatio, &failed), full.name, mode, ratio, kMaxBaselineRatio);
-    }
+    const double ratio = f.whole / f.baseline;
+    std::printf("  %s  %-10s %-5s call / line count       %6.2f  (<= %.0f)\n",
+                fVerdict(ratio <= kMaxBaselineRatio, &failed), full.name, mode, ratio, kMaxBaselineRatio);
+  }
+  if (jvm.first >= 0) {
+    const double ratio = jvm.first / jvm.later;
+    std::printf("  %s  %-10s %-5s JVM first / later call  %6.2f  (<= %.2f)\n",
+                fVerdict(ratio <= kMaxJvmFirstRatio, &failed), kCases[kJvmCase].name,
+                kCases[kJvmCase].plotMode == kPlotModeAttenuation ? "att" : "lnerr", ratio, kMaxJvmFirstRatio);
   }
   return failed;
 }
@@ -362,23 +486,27 @@ int main(int argc, char** argv) {
   }
   mkdir(dir.c_str(), 0777);
 
-  std::printf("Median of %d rounds of one call per case, each a fresh process, and of a line count before "
-              "and after each call; %s build; data in %s\n",
-              runs, TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
+  std::printf("Median of %d rounds of one call per case, each a fresh process, and of the baseline (%s, a "
+              "process of its own) before and after each call; %s build; data in %s\n",
+              runs, "tessaline_linecount", TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
   std::printf("%-13s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s\n", "case", "mode", "rows", "MB", "read s",
               "plot s", "call s", "MB/s", "peak MiB", "base s", "x base", "digest");
 
-  // Every file first; then rounds of one call per case, so that a spell of load on the machine falls
-  // on one call of each case rather than on every call of one.
-  std::vector<char> block(kBaselineBlock);
+  // Every file first; then rounds of one call per case and one JVM, so that a spell of load on the
+  // machine falls on one call of each case rather than on every call of one.
+  std::vector<char> block(kDigestBlock);
   std::vector<std::string> written;
   std::string inputs[kCaseCount];
   bool chosen[kCaseCount] = {};
+  bool needed[kCaseCount] = {};  // chosen, or the JVM case's file
+  const BenchCase& jvmCase = kCases[kJvmCase];
+  const bool jvmChosen = only.empty() || (std::string("jvm ") + jvmCase.name + " lnerr").find(only) != std::string::npos;
   for (int i = 0; i < kCaseCount; ++i) {
     const BenchCase& c = kCases[i];
     const char* mode = c.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
     chosen[i] = only.empty() || (std::string(c.name) + " " + mode).find(only) != std::string::npos;
-    if (!chosen[i]) continue;
+    needed[i] = chosen[i] || (i == kJvmCase && jvmChosen);
+    if (!needed[i]) continue;
     inputs[i] = fInputPath(dir, c.layout, c.rows);
     if (std::find(written.begin(), written.end(), inputs[i]) != written.end()) continue;
     if (BenchWriteEyeFile(inputs[i].c_str(), c.layout, c.rows, kSeed) != 0) {
@@ -388,12 +516,14 @@ int main(int argc, char** argv) {
     written.push_back(inputs[i]);
   }
   CaseSamples samples[kCaseCount] = {};
+  JvmSamples jvm{};
   for (int round = 0; round < runs; ++round) {
     for (int i = 0; i < kCaseCount; ++i) {
       if (chosen[i] && samples[i].failure.empty()) {
         fMeasureOnce(kCases[i], inputs[i], timeoutSeconds, &block, &samples[i]);
       }
     }
+    if (jvmChosen && jvm.failure.empty()) fMeasureJvm(jvmCase, inputs[kJvmCase], timeoutSeconds, &block, &jvm);
   }
 
   CaseFigures figures[kCaseCount] = {};
@@ -419,7 +549,35 @@ int main(int argc, char** argv) {
     std::printf(" %7.2f %08x\n", f.whole / f.baseline, static_cast<unsigned>(samples[i].digest));
   }
 
-  failed += fCheckTargets(figures, ran);
+  // The JVM rows: its first call and the median of the later ones, against the baseline of the same file.
+  JvmFigures jvmFigures = {-1, -1};
+  if (jvmChosen) {
+    if (jvm.failure.empty() && ran[kJvmCase] && jvm.digest != samples[kJvmCase].digest) {
+      jvm.failure = "JVM: output differs from the forked calls";
+    }
+    const double mb = static_cast<double>(fFileSize(inputs[kJvmCase].c_str())) / 1e6;
+    const char* mode = jvmCase.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
+    if (!jvm.failure.empty()) {
+      std::printf("%-13s %-5s %7d %6.1f  failed: %s\n", "jvm first", mode, jvmCase.rows, mb, jvm.failure.c_str());
+      ++failed;
+    } else {
+      jvmFigures = {fMedian(jvm.firsts), fMedian(jvm.laters)};
+      const double baseline = fMedian(jvm.baselines);
+      const char* names[] = {"jvm first", "jvm later"};
+      const double wholes[] = {jvmFigures.first, jvmFigures.later};
+      for (int k = 0; k < 2; ++k) {
+        std::printf("%-13s %-5s %7d %6.1f", names[k], mode, jvmCase.rows, mb);
+        fPrintSeconds(-1);
+        fPrintSeconds(-1);
+        fPrintSeconds(wholes[k]);
+        std::printf(" %7.1f %8s", mb / wholes[k], "-");
+        fPrintSeconds(baseline);
+        std::printf(" %7.2f %08x\n", wholes[k] / baseline, static_cast<unsigned>(jvm.digest));
+      }
+    }
+  }
+
+  failed += fCheckTargets(figures, ran, jvmFigures);
   if (!keep) {
     for (const std::string& input : written) {
       std::remove(input.c_str());
