@@ -1,0 +1,119 @@
+// tests/support/FakeJni.h
+//
+// A JNI environment of the tests' own, standing in for the virtual machine when a test calls the
+// entry point directly: Java strings are FakeString objects, and the function table offers only the
+// three string functions the entry point may use. Every other slot records that it was called. A
+// string can be told to fail its conversion (GetStringUTFChars gives null, as a JVM does when out of
+// memory), and the result string can be made to fail (NewStringUTF gives null). Safe for several
+// threads, each with an environment of its own.
+#pragma once
+#include <jni.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fakejni {
+
+// A Java string of the fake virtual machine and what the entry point did with it.
+struct FakeString {
+  std::string utf;               // its modified UTF-8 bytes
+  bool failConversion = false;   // GetStringUTFChars gives null for it
+  std::atomic<int> gets{0};      // GetStringUTFChars calls that gave its bytes
+  std::atomic<int> releases{0};  // ReleaseStringUTFChars calls with it and its own bytes
+  std::atomic<int> misuses{0};   // releases of bytes it never gave, or without a get before
+
+  explicit FakeString(std::string text = "", bool fail = false)
+      : utf(std::move(text)), failConversion(fail) {}
+  jstring get() { return reinterpret_cast<jstring>(this); }
+};
+
+// What all environments saw: calls of the functions the entry point must not use, and the strings
+// made by NewStringUTF (owned here).
+struct Record {
+  std::atomic<int> unexpectedCalls{0};
+  std::atomic<int> newStringCalls{0};
+  std::atomic<bool> failNewString{false};
+  std::mutex lock;
+  std::vector<FakeString*> made;
+  ~Record() {
+    for (FakeString* s : made) delete s;
+  }
+};
+
+inline Record& record() {
+  static Record r;
+  return r;
+}
+
+inline FakeString* fake(jstring s) { return reinterpret_cast<FakeString*>(s); }
+
+// Every function of the table the entry point must not use.
+inline void JNICALL fUnexpected() { ++record().unexpectedCalls; }
+
+inline const char* JNICALL fGetStringUTFChars(JNIEnv*, jstring s, jboolean* isCopy) {
+  if (s == nullptr) {
+    ++record().unexpectedCalls;
+    return nullptr;
+  }
+  if (isCopy != nullptr) *isCopy = JNI_FALSE;
+  FakeString* string = fake(s);
+  if (string->failConversion) return nullptr;
+  ++string->gets;
+  return string->utf.c_str();
+}
+
+inline void JNICALL fReleaseStringUTFChars(JNIEnv*, jstring s, const char* chars) {
+  FakeString* string = fake(s);
+  if (s == nullptr || chars != string->utf.c_str() || string->releases >= string->gets) {
+    if (s != nullptr) ++string->misuses;
+    ++record().unexpectedCalls;
+    return;
+  }
+  ++string->releases;
+}
+
+inline jstring JNICALL fNewStringUTF(JNIEnv*, const char* utf) {
+  ++record().newStringCalls;
+  if (utf == nullptr || record().failNewString) return nullptr;
+  FakeString* made = new FakeString(utf);
+  std::lock_guard<std::mutex> guard(record().lock);
+  record().made.push_back(made);
+  return made->get();
+}
+
+// The function table every fake environment shares.
+inline const JNINativeInterface_* table() {
+  static const JNINativeInterface_ functions = [] {
+    JNINativeInterface_ f;
+    using Slot = void(JNICALL*)();
+    Slot* slots = reinterpret_cast<Slot*>(&f);
+    for (std::size_t k = 0; k < sizeof f / sizeof(Slot); ++k) slots[k] = &fUnexpected;
+    f.GetStringUTFChars = fGetStringUTFChars;
+    f.ReleaseStringUTFChars = fReleaseStringUTFChars;
+    f.NewStringUTF = fNewStringUTF;
+    return f;
+  }();
+  return &functions;
+}
+
+// One thread's environment.
+struct Env {
+  JNIEnv env;
+  Env() { env.functions = table(); }
+  JNIEnv* get() { return &env; }
+};
+
+// The text of a string the entry point returned; "<null>" for a null result.
+inline std::string text(jstring s) { return s == nullptr ? "<null>" : fake(s)->utf; }
+
+}  // namespace fakejni
+
+// The entry point, as the JVM finds it in the library.
+extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject, jint pathSwitch,
+                                                           jstring path, jstring secondText,
+                                                           jint columnSelector, jint rowSelector,
+                                                           jint blockSelector, jint plotMode);
