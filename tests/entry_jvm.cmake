@@ -1,7 +1,8 @@
 # tests/entry_jvm.cmake
 #
 # The library in a real JVM: the command tessaline (the class Tessaline) and a test driver that makes
-# several calls in one JVM run the fixtures of tests/fixtures/entry; tests/entry_jvm/check.py checks
+# several calls in one JVM, and one that calls from several threads at once, run the fixtures of
+# tests/fixtures/entry and generated files; tests/entry_jvm/check.py checks
 # the result texts, exit statuses, error lines and pictures (read with Pillow). One CTest test per case.
 
 find_package(Java 11 REQUIRED COMPONENTS Runtime Development)
@@ -9,10 +10,11 @@ include(UseJava)
 find_program(TESSALINE_PIL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java
-        INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
+        ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineThreads.java INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
 
 set(TESSALINE_JVM_CASES
-    sample small small_att repeat carry_over second_text path_switch fatal command_line exports dependencies)
+    sample small small_att repeat carry_over second_text path_switch fatal command_line exports dependencies
+    threads unicode_path)
 foreach(case IN LISTS TESSALINE_JVM_CASES)
   add_test(NAME entry_jvm.${case}
            COMMAND ${TESSALINE_PIL_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/check.py ${case}

@@ -11,6 +11,7 @@ as 2021-Sep-17: every input gets a fixed modification time and the JVM runs with
 """
 import argparse
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -43,7 +44,8 @@ def run_java(opts, main_class, args, cwd):
     classpath = os.pathsep.join([opts.host_jar, opts.calls_jar])
     command = [opts.java, "-Djava.library.path=" + opts.libdir, "-cp", classpath, main_class] + args
     env = dict(os.environ, TZ="UTC")
-    return subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=120)
+    return subprocess.run(command, cwd=cwd, env=env, capture_output=True, encoding="utf-8",
+                          timeout=300)
 
 
 def tessaline(opts, args, cwd):
@@ -361,6 +363,12 @@ def case_fatal(opts):
     expect_fatal(process, "ERROR: Invalid plot mode: 7\n", "plot mode 7")
     process, _ = calls(opts, [call("<null>")], folder)
     expect_fatal(process, "ERROR: Unable to open Eye Monitor file: \n", "null path")
+    os.makedirs(os.path.join(folder, "folder.txt"))
+    process = tessaline(opts, ["folder.txt"], folder)
+    expect_fatal(process, "ERROR: Unable to open Eye Monitor file: folder.txt\n", "a folder as the input")
+    os.symlink("/proc/self/mem", os.path.join(folder, "mem.txt"))
+    process = tessaline(opts, ["mem.txt"], folder)
+    expect_fatal(process, "ERROR: Read error: mem.txt\n", "an input that fails at its first read")
 
 
 def case_command_line(opts):
@@ -377,6 +385,58 @@ def case_command_line(opts):
         expect(process.stderr.startswith("tessaline: "), " ".join(args) + ": " + process.stderr)
     process = tessaline(opts, ["small.txt", "--mode", "boost", "--axes", "1,0,2"], folder)
     expect_success(process, SMALL_SUMMARY + "small_boost_Lane1.bmp\n", "--mode boost")
+
+
+def sweep_file(path, seed, rows):
+    """Writes an eye-monitor file of four lanes over rows settings of a seeded sweep, each setting once
+    (at most 1280); every such file has one header."""
+    generator = random.Random(seed)
+    settings = [(cm, c1, c2) for c2 in range(5) for c1 in range(16) for cm in range(16)]
+    generator.shuffle(settings)
+    lines = ["cm,c1,c2,l0,l1,l2,l3,At,Bo"]
+    for setting in settings[:rows]:
+        errors = [generator.choice((0, 0, 0, generator.randrange(1, 70000))) for _ in range(4)]
+        lines.append(",".join(str(v) for v in list(setting) + errors +
+                              [generator.randrange(16), generator.randrange(16)]))
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    os.utime(path, (FIXED_TIME, FIXED_TIME))
+
+
+def case_threads(opts):
+    """Calls from several threads at once, many rounds: each gets the result text and pictures of the
+    same call made alone, and every picture reads back whole."""
+    folder = fresh_folder(opts, "threads")
+    files = []
+    for k in range(5):
+        files.append("file%d.txt" % k)
+        sweep_file(os.path.join(folder, files[-1]), 40 + k, 400 + 200 * k)
+    process = run_java(opts, "TessalineThreads", ["6", "12"] + files, folder)
+    expect_success(process, "passed: 72 calls\n", "six threads, twelve rounds")
+    for name in files:
+        names, rows = read_rows(os.path.join(folder, name))
+        for lane in range(4):
+            picture = Picture(os.path.join(folder, "%s_lnerr_Lane%d.bmp" % (name[:-4], lane)))
+            check_cells(picture, names, rows, "l%d" % lane, set_color, repeat=False)
+    expect_equal(sorted(n for n in os.listdir(folder) if not n.endswith((".txt", ".bmp"))), [],
+                 "files left beside the pictures")
+
+
+def case_unicode_path(opts):
+    """A folder whose name holds an accented letter, a CJK character and a character beyond U+FFFF:
+    the pictures land beside the input, and the result text names them as the host spelled it."""
+    folder = fresh_folder(opts, "unicode_path")
+    name = "Jos\u00e9_\u4e2d_\U0001F600"
+    stage(opts, folder, "small.txt", os.path.join(name, "small.txt"))
+    path = name + "/small.txt"
+    process, results = calls(opts, [call("hex:" + path.encode("utf-8").hex())], folder)
+    expect_success(process, None, "a path beyond ASCII")
+    expect_equal(results, [SMALL_SUMMARY + name + "/small_lnerr_Lane1.bmp\n"], "result text")
+    for lane in (0, 1):
+        check_golden(opts, os.path.join(folder, name, "small_lnerr_Lane%d.bmp" % lane),
+                     "small_lnerr_Lane%d.bmp" % lane)
+    expect_equal(sorted(os.listdir(os.path.join(folder, name))),
+                 ["small.txt", "small_lnerr_Lane0.bmp", "small_lnerr_Lane1.bmp"], "files in the folder")
 
 
 def case_exports(opts):
