@@ -18,7 +18,7 @@ scripts/sanitize.sh build-asan | tee build/ctest-asan.log
 # The entry point called from several threads at once, under ThreadSanitizer (build-tsan).
 scripts/sanitize-threads.sh build-tsan | tee build/ctest-tsan.log
 scripts/fuzz-smoke.sh 15
-fuzz_targets=4
+fuzz_targets=$(source scripts/fuzz-targets.sh && echo "${#fuzz_names[@]}")
 # --- end of hardening
 
 # Every stage above stops the script on a failure, so reaching here means everything passed.

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(lines analysis paint run)
+source scripts/fuzz-targets.sh
 
 scripts/fuzz-build.sh "$build"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
@@ -16,18 +16,20 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/findings"
 
 pids=()
-for t in "${targets[@]}"; do
+for k in "${!fuzz_names[@]}"; do
+  t=${fuzz_names[$k]}
   mkdir -p "$build/long-$t"
   # A copy of the program, so that a rebuild meanwhile leaves the running one alone.
   cp "$build/fuzz_$t" "$build/long-fuzz_$t"
-  "$build/long-fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      -dict=tests/fuzz/eyemon.dict -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
+  # shellcheck disable=SC2086 # the options are words
+  "$build/long-fuzz_$t" -max_total_time="$seconds" ${fuzz_options[$k]} \
+      -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
       -reload=0 "$build/long-$t" "$build/corpus-$t" > "$build/long-$t.log" 2>&1 &
   pids+=($!)
 done
 status=0
-for k in "${!targets[@]}"; do
-  t=${targets[$k]}
+for k in "${!fuzz_names[@]}"; do
+  t=${fuzz_names[$k]}
   if wait "${pids[$k]}"; then result=clean; else result="FINDING (see $build/findings/)"; status=1; fi
   last=$(grep -E "^#[0-9]+" "$build/long-$t.log" | tail -n 1)
   echo "$t: $result; $last"
