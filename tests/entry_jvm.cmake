@@ -14,7 +14,7 @@ add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineC
 
 set(TESSALINE_JVM_CASES
     sample small small_att repeat carry_over second_text path_switch fatal command_line exports dependencies
-    threads unicode_path)
+    threads unicode_path no_exit_destructors)
 foreach(case IN LISTS TESSALINE_JVM_CASES)
   add_test(NAME entry_jvm.${case}
            COMMAND ${TESSALINE_PIL_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/check.py ${case}

@@ -457,6 +457,16 @@ def case_dependencies(opts):
     expect(needed - sanitizer <= {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2"}, "needed libraries: %s" % sorted(needed))
 
 
+def case_no_exit_destructors(opts):
+    """Nothing of the library is torn down at process exit, while other JVM threads may still be in or
+    waiting for a call: it registers no destructor or exit handler."""
+    listing = subprocess.run(["nm", "-D", "--undefined-only", opts.library], capture_output=True,
+                             text=True, check=True).stdout
+    symbols = {line.split()[-1].split("@")[0] for line in listing.splitlines() if line.strip()}
+    expect_equal(symbols & {"__cxa_atexit", "atexit", "on_exit", "__cxa_thread_atexit_impl"}, set(),
+                 "exit handlers the library registers")
+
+
 CASES = {name[5:]: function for name, function in globals().items() if name.startswith("case_")}
 
 
