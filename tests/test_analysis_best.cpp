@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/BestSetting.h"
-#include "test_analysis_table.h"
+#include "support/AnalysisTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "analysis/ColorScale.h"
-#include "test_analysis_table.h"
+#include "support/AnalysisTable.h"
 
 struct ScaleCase { int value; int index; };
 

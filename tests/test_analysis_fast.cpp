@@ -12,7 +12,7 @@
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
-#include "test_analysis_table.h"
+#include "support/AnalysisTable.h"
 
 namespace {
 

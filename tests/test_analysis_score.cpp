@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/Score.h"
-#include "test_analysis_table.h"
+#include "support/AnalysisTable.h"
 
 using ScoreTest = AnalysisTable;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/FakeJni.h"
-#include "test_entry_support.h"
+#include "support/EntryFiles.h"
 
 namespace {
 

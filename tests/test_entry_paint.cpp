@@ -28,8 +28,8 @@
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
-#include "LanePictureModel.h"
-#include "test_entry_support.h"
+#include "support/LanePictureModel.h"
+#include "support/EntryFiles.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "platform/PathText.h"
-#include "test_entry_support.h"
+#include "support/EntryFiles.h"
 
 namespace {
 

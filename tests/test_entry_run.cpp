@@ -15,7 +15,7 @@
 #include "graphics/Font.h"
 #include "graphics/Text.h"
 #include "input/Table.h"
-#include "test_entry_support.h"
+#include "support/EntryFiles.h"
 
 using entry_test::Picture;
 using entry_test::readPicture;

@@ -14,7 +14,7 @@
 
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
-#include "test_graphics_util.h"
+#include "support/GraphicsTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/Canvas.h"
-#include "test_graphics_util.h"
+#include "support/GraphicsTest.h"
 
 namespace {
 

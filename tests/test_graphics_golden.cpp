@@ -10,7 +10,7 @@
 #include "graphics/Font.h"
 #include "graphics/Lines.h"
 #include "graphics/Text.h"
-#include "test_graphics_util.h"
+#include "support/GraphicsTest.h"
 
 namespace {
 

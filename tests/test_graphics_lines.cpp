@@ -7,7 +7,7 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/Lines.h"
-#include "test_graphics_util.h"
+#include "support/GraphicsTest.h"
 
 namespace {
 

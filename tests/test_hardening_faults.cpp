@@ -15,7 +15,7 @@
 
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
-#include "hardening/ChildRun.h"
+#include "support/ChildRun.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TESSALINE_ASAN 1

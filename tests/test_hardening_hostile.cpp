@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hardening/ChildRun.h"
+#include "support/ChildRun.h"
 
 namespace {
 

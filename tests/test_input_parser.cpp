@@ -11,7 +11,7 @@
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
-#include "TableState.h"
+#include "support/LoadState.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "AnalysisModel.h"
-#include "FuzzFeed.h"
+#include "support/AnalysisModel.h"
+#include "support/FuzzFeed.h"
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"

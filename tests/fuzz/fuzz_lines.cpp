@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FuzzFeed.h"
-#include "ParserModel.h"
+#include "support/FuzzFeed.h"
+#include "support/ParserModel.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "input/Parser.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FuzzFeed.h"
+#include "support/FuzzFeed.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"

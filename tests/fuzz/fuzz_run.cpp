@@ -6,9 +6,8 @@
 // that such a file can reach, a file without a data row, is told beforehand by reading the same bytes
 // into the table the same way from the same state (which is put back afterwards: a header read twice
 // may bind differently the second time); every other fatal path would end the fuzzer and so be
-// reported. After
-// the call every picture must equal the one a plain model of the plot rules paints (LaneModel), and the
-// folder must hold the input and complete pictures only.
+// reported. After the call every picture must equal the one a plain model of the plot rules paints
+// (LanePictureCheck), and the folder must hold the input and complete pictures only.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "FuzzFeed.h"
-#include "LaneModel.h"
+#include "support/FuzzFeed.h"
+#include "support/LanePictureCheck.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"

@@ -1,4 +1,4 @@
-// tests/fuzz/AnalysisModel.cpp
+// tests/support/AnalysisModel.cpp
 //
 // The analysis models: direct loops over the table and the grid, no index and no shortcut.
 #include "AnalysisModel.h"

@@ -1,4 +1,4 @@
-// tests/fuzz/ParserModel.cpp
+// tests/support/ParserModel.cpp
 //
 // The parser model: the format's rules one by one, with no lookup and no shortcut.
 #include "ParserModel.h"

@@ -1,13 +1,13 @@
-// tests/fuzz/LaneModel.cpp
+// tests/support/LanePictureCheck.cpp
 //
 // The call's pictures against the plain lane model, byte for byte.
-#include "LaneModel.h"
+#include "LanePictureCheck.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "../LanePictureModel.h"
+#include "LanePictureModel.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
 

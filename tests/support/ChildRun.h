@@ -1,4 +1,4 @@
-// tests/hardening/ChildRun.h
+// tests/support/ChildRun.h
 //
 // What the hostile-input and fault tests share: whole calls of the run driver in a child process, which
 // starts from the library's state at load and reports how it ended (exit status, the result text left in
@@ -28,7 +28,7 @@
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
 #include "input/Table.h"
-#include "../TableState.h"
+#include "LoadState.h"
 
 namespace hardening {
 

@@ -1,4 +1,4 @@
-// tests/TableState.h
+// tests/support/LoadState.h
 //
 // Puts the measurement table back into its state at load, for tests that must not depend on what an
 // earlier test (or an earlier call in the same process) left in it.

@@ -1,4 +1,4 @@
-// tests/test_analysis_table.h
+// tests/support/AnalysisTable.h
 //
 // What the analysis tests share: a fixture that empties the measurement table and points the plot value
 // columns at the lane-error columns, and helpers that append rows to it.

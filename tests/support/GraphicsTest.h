@@ -1,4 +1,4 @@
-// tests/test_graphics_util.h
+// tests/support/GraphicsTest.h
 //
 // Helpers shared by the graphics tests: putting the canvas, palette, font and cursor back to the state
 // the library has when it is loaded, fresh scratch folders, whole-file reads, and comparison of painted

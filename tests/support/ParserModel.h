@@ -1,4 +1,4 @@
-// tests/fuzz/ParserModel.h
+// tests/support/ParserModel.h
 //
 // A plain model of the eye-monitor line parser, written straight from the file format: each line is
 // split field by field, a header field is compared with every name in turn, a data field is read like

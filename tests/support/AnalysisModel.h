@@ -1,4 +1,4 @@
-// tests/fuzz/AnalysisModel.h
+// tests/support/AnalysisModel.h
 //
 // Plain models of the analysis, written straight from its rules: the pass scores, the repeat check and
 // the best-setting search (every centre, every radius, every cell of every disc, then the tie-break over

@@ -1,6 +1,6 @@
-// tests/fuzz/LaneModel.h
+// tests/support/LanePictureCheck.h
 //
-// After a call, each lane the call drew is painted again by the plain lane model (tests/LanePictureModel.h),
+// After a call, each lane the call drew is painted again by the plain lane model (LanePictureModel.h),
 // written as a BMP file beside the call's picture and compared with it byte for byte.
 #pragma once
 

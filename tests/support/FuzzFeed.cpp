@@ -1,4 +1,4 @@
-// tests/fuzz/FuzzFeed.cpp
+// tests/support/FuzzFeed.cpp
 //
 // Feeding fuzz bytes into the measurement table, the way the run driver reads a file.
 #include "FuzzFeed.h"
@@ -11,7 +11,7 @@
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
-#include "../TableState.h"
+#include "LoadState.h"
 
 int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
   static const char empty[1] = {0};

@@ -1,3 +1,5 @@
+// tests/support/EntryFiles.h
+//
 // Shared by the run driver's tests: putting the process state back as it is at load, writing input
 // files, and reading the pictures a call writes.
 #pragma once
@@ -24,7 +26,7 @@
 #include "analysis/ColorScale.h"
 #include "entry/Result.h"
 #include "input/Table.h"
-#include "TableState.h"
+#include "LoadState.h"
 
 namespace entry_test {
 

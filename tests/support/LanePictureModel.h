@@ -1,4 +1,4 @@
-// tests/LanePictureModel.h
+// tests/support/LanePictureModel.h
 //
 // A plain model of the lane pictures, written straight from the plot rules: every table row in table
 // order paints its whole cell as it comes, repeat mode remembers the last cell and finds each cell's

@@ -1,4 +1,4 @@
-// tests/fuzz/FuzzFeed.h
+// tests/support/FuzzFeed.h
 //
 // What every fuzz target shares: the bytes of one input handed to the line reader and the parser as the
 // run driver hands an eye-monitor file over, and a stop that turns a broken promise into a crash the
