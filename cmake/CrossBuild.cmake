@@ -1,21 +1,26 @@
-# tests/windows/CrossBuild.cmake
+# cmake/CrossBuild.cmake
 #
-# Cross-compiles TessalineInterface.dll and the Windows test host from the sources into BUILD_DIR,
-# with the command a developer uses for the Windows build. Fails when either step fails; a compiler
-# warning fails it too, since the sources build clean on both platforms.
+# Cross-compiles the library (and, when asked, the test host of tests/cross) from the sources into
+# BUILD_DIR with one of the toolchain files beside this script, as a developer would by hand. The
+# main build runs it for the natives that tessaline.jar carries, the cross tests for their test host.
+# Fails when a step fails; a compiler warning fails it too, since the sources build clean on every
+# platform. The output is shown only then.
 #
-#   cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<folder> -DJOBS=<n> -P CrossBuild.cmake
+#   cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<folder> -DTOOLCHAIN=<toolchain file>
+#         -DDEFAULT_INPUT=<built-in default input path> -DTARGETS=<target,target...> -DJOBS=<n>
+#         -P CrossBuild.cmake
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
-                        -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-i686.cmake
-                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+                        -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+                        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+                        -DTESSALINE_DEFAULT_INPUT=${DEFAULT_INPUT}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "configuring the Windows build failed:\n${output}")
+  message(FATAL_ERROR "configuring the cross build in ${BUILD_DIR} failed:\n${output}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} -j ${JOBS}
-                        --target TessalineInterface WineHost
+string(REPLACE "," ";" targets "${TARGETS}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} -j ${JOBS} --target ${targets}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "building the Windows build failed:\n${output}")
+  message(FATAL_ERROR "the cross build in ${BUILD_DIR} failed:\n${output}")
 endif()

@@ -2,12 +2,15 @@
 //
 // The host of TessalineInterface and the tessaline command. The native method domain analyses one
 // eye-monitor file, writes one heat-map picture per lane beside it and returns the result text; main
-// turns it into a command-line tool. A failed analysis ends the whole process with status 1 and its
-// error line on standard error: that happens inside the library, not here.
+// turns it into a command-line tool, the main class of tessaline.jar. A failed analysis ends the whole
+// process with status 1 and its error line on standard error: that happens inside the library, not
+// here. Code in a named package calls the library through the typed API of the package tessaline.
 
 public class Tessaline {
+  // The library is loaded before the first call: from the file the system property
+  // tessaline.library names, from java.library.path, or from the natives the jar carries.
   static {
-    System.loadLibrary("TessalineInterface");
+    tessaline.NativeLoader.load();
   }
 
   // Analyses one eye-monitor file and returns the result text. pathSwitch > 0 reads inputPath, 0 or
@@ -37,7 +40,7 @@ public class Tessaline {
   // Runs one analysis as the command line asks and prints its result text.
   public static void main(String[] args) {
     String file = null;
-    int plotMode = 2;
+    int plotMode = tessaline.PlotMode.LANE_ERRORS.number();
     int[] axes = {1, 0, 2};
     for (int i = 0; i < args.length; ++i) {
       String arg = args[i];
@@ -60,15 +63,13 @@ public class Tessaline {
     System.out.flush();
   }
 
-  // Returns the plot mode that name stands for.
+  // Returns the library's number for the plot mode whose tag is name.
   private static int parseMode(String name) {
-    switch (name) {
-      case "att": return 0;
-      case "boost": return 1;
-      case "lnerr": return 2;
-      default:
-        fail("unknown mode: " + name);
-        return -1;
+    try {
+      return tessaline.PlotMode.fromTag(name).number();
+    } catch (IllegalArgumentException unknown) {
+      fail("unknown mode: " + name);
+      return -1;
     }
   }
 

@@ -1,10 +1,12 @@
-# tests/windows/CheckDll.cmake
+# tests/cross/CheckDll.cmake
 #
 # Reads the export and import tables of TessalineInterface.dll with objdump -p. Passes when the DLL
-# exports exactly Java_Tessaline_domain and Java_Tessaline_domain@36, both at one address, and imports
-# from KERNEL32.dll and msvcrt.dll only; prints both lists either way.
+# exports exactly the names EXPORTS lists (Java_Tessaline_domain, and on 32-bit Windows also
+# Java_Tessaline_domain@36), all at one address, and imports from KERNEL32.dll and msvcrt.dll only;
+# prints both lists either way.
 #
-#   cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DDLL=<TessalineInterface.dll> -P CheckDll.cmake
+#   cmake -DOBJDUMP=<the toolchain's objdump> -DDLL=<TessalineInterface.dll>
+#         -DEXPORTS=<name,name...> -P CheckDll.cmake
 
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE status OUTPUT_VARIABLE dump
                 ERROR_VARIABLE errors)
@@ -48,14 +50,22 @@ string(REPLACE ";" ", " import_list "${imports}")
 message(STATUS "exports:${export_list}\nimports: ${import_list}")
 
 set(faults "")
+string(REPLACE "," ";" expected "${EXPORTS}")
 list(SORT exports)
-if(NOT exports STREQUAL "Java_Tessaline_domain;Java_Tessaline_domain@36")
-  string(APPEND faults "\nexports other than Java_Tessaline_domain and Java_Tessaline_domain@36")
+list(SORT expected)
+if(NOT exports STREQUAL expected)
+  string(REPLACE ";" ", " expected_list "${expected}")
+  string(APPEND faults "\nexports other than ${expected_list}")
 else()
-  set(plain "${address_of_Java_Tessaline_domain}")
-  set(decorated "${address_of_Java_Tessaline_domain_36}")
-  if(plain STREQUAL "" OR NOT plain STREQUAL decorated)
-    string(APPEND faults "\nthe two export names are at different addresses")
+  set(addresses "")
+  foreach(name IN LISTS exports)
+    string(MAKE_C_IDENTIFIER "${name}" key)
+    list(APPEND addresses "${address_of_${key}}")
+  endforeach()
+  list(REMOVE_DUPLICATES addresses)
+  list(LENGTH addresses count)
+  if(NOT count EQUAL 1 OR addresses STREQUAL "")
+    string(APPEND faults "\nthe export names are at different addresses")
   endif()
 endif()
 foreach(dll IN LISTS imports)

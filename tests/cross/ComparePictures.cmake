@@ -1,27 +1,29 @@
-# tests/windows/ComparePictures.cmake
+# tests/cross/ComparePictures.cmake
 #
-# Shows that the Windows build and the Linux build turn the same eye-monitor file into the same
-# pictures, byte for byte, and the same result text. A seeded file is generated, copied into a Linux
-# and a Windows folder with one fixed modification time, and run there by the Linux driver and, under
-# Wine, by the Windows test host. Where two pictures differ, the first differing pixel is named.
+# Shows that a cross build and this machine's Linux build turn the same eye-monitor file into the same
+# pictures, byte for byte, and the same result text. A seeded file is generated, copied into a folder
+# for each build with one fixed modification time, and run there by the Linux driver and, under the
+# cross build's runner (Wine or qemu), by its test host. Where two pictures differ, the first differing
+# pixel is named.
 #
-#   cmake -DGENERATOR=<GenEyeMonitor> -DLINUX_RUN=<LinuxRun> -DWINE=<wine> -DHOST=<WineHost.exe>
-#         -DDLL=<TessalineInterface.dll> -DWORK=<folder> -DSEED=<n> -DROWS=<rows per setting>
-#         -DENDING=<lf|crlf> -DSELECTORS=<column,row,block> -DMODE=<plot mode> -P ComparePictures.cmake
+#   cmake -DGENERATOR=<GenEyeMonitor> -DLINUX_RUN=<LinuxRun> -DRUNNER=<wine, wine64 or qemu-aarch64>
+#         -DHOST=<NativeHost> -DLIBRARY=<the cross-built library> -DWORK=<folder> -DSEED=<n>
+#         -DROWS=<rows per setting> -DENDING=<lf|crlf> -DSELECTORS=<column,row,block>
+#         -DMODE=<plot mode> -P ComparePictures.cmake
 #
-# The caller's environment holds WINEPREFIX, WINEDEBUG and TZ: both runs read the date label in the
-# same time zone.
+# The caller's environment holds what the runner needs (WINEPREFIX and WINEDEBUG, or QEMU_LD_PREFIX)
+# and TZ: both runs read the date label in the same time zone.
 
 set(input eyemon.txt)
 set(mtime "2021-03-05 23:30:00 UTC")
 string(REPLACE "," ";" selectors "${SELECTORS}")
 
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/linux" "${WORK}/windows")
+file(MAKE_DIRECTORY "${WORK}/linux" "${WORK}/cross")
 execute_process(COMMAND ${GENERATOR} ${SEED} ${ROWS} ${ENDING} "${WORK}/linux/${input}"
                 COMMAND_ERROR_IS_FATAL ANY)
-file(COPY_FILE "${WORK}/linux/${input}" "${WORK}/windows/${input}")
-execute_process(COMMAND touch -d "${mtime}" "${WORK}/linux/${input}" "${WORK}/windows/${input}"
+file(COPY_FILE "${WORK}/linux/${input}" "${WORK}/cross/${input}")
+execute_process(COMMAND touch -d "${mtime}" "${WORK}/linux/${input}" "${WORK}/cross/${input}"
                 COMMAND_ERROR_IS_FATAL ANY)
 
 execute_process(COMMAND ${LINUX_RUN} 1 1 ${input} unused ${selectors} ${MODE}
@@ -30,24 +32,24 @@ execute_process(COMMAND ${LINUX_RUN} 1 1 ${input} unused ${selectors} ${MODE}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the Linux run failed (${status}):\n${errors}")
 endif()
-execute_process(COMMAND ${WINE} ${HOST} ${DLL} 1 1 ${input} unused ${selectors} ${MODE}
-                WORKING_DIRECTORY "${WORK}/windows" TIMEOUT 60
-                RESULT_VARIABLE status OUTPUT_VARIABLE windows_text ERROR_VARIABLE errors)
+execute_process(COMMAND ${RUNNER} ${HOST} ${LIBRARY} 1 1 ${input} unused ${selectors} ${MODE}
+                WORKING_DIRECTORY "${WORK}/cross" TIMEOUT 60
+                RESULT_VARIABLE status OUTPUT_VARIABLE cross_text ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the Windows run failed (${status}):\n${errors}")
+  message(FATAL_ERROR "the cross run failed (${status}):\n${errors}")
 endif()
 
 set(faults "")
-if(NOT windows_text STREQUAL linux_text)
-  string(APPEND faults "\nresult texts differ:\nLinux:\n${linux_text}\nWindows:\n${windows_text}")
+if(NOT cross_text STREQUAL linux_text)
+  string(APPEND faults "\nresult texts differ:\nLinux:\n${linux_text}\nCross:\n${cross_text}")
 endif()
 
 file(GLOB linux_pictures RELATIVE "${WORK}/linux" "${WORK}/linux/*")
-file(GLOB windows_pictures RELATIVE "${WORK}/windows" "${WORK}/windows/*")
+file(GLOB cross_pictures RELATIVE "${WORK}/cross" "${WORK}/cross/*")
 list(SORT linux_pictures)
-list(SORT windows_pictures)
-if(NOT windows_pictures STREQUAL linux_pictures)
-  string(APPEND faults "\nfiles differ:\nLinux: ${linux_pictures}\nWindows: ${windows_pictures}")
+list(SORT cross_pictures)
+if(NOT cross_pictures STREQUAL linux_pictures)
+  string(APPEND faults "\nfiles differ:\nLinux: ${linux_pictures}\nCross: ${cross_pictures}")
 endif()
 list(REMOVE_ITEM linux_pictures ${input})
 if(linux_pictures STREQUAL "")
@@ -92,23 +94,23 @@ function(hex_uint32 dump offset out_var)
 endfunction()
 
 foreach(picture IN LISTS linux_pictures)
-  if(NOT EXISTS "${WORK}/windows/${picture}")
+  if(NOT EXISTS "${WORK}/cross/${picture}")
     continue()
   endif()
   file(READ "${WORK}/linux/${picture}" linux_bytes HEX)
-  file(READ "${WORK}/windows/${picture}" windows_bytes HEX)
-  first_difference("${linux_bytes}" "${windows_bytes}" offset)
+  file(READ "${WORK}/cross/${picture}" cross_bytes HEX)
+  first_difference("${linux_bytes}" "${cross_bytes}" offset)
   if(offset LESS 0)
     continue()
   endif()
   string(LENGTH "${linux_bytes}" linux_size)
-  string(LENGTH "${windows_bytes}" windows_size)
+  string(LENGTH "${cross_bytes}" cross_size)
   math(EXPR linux_size "${linux_size} / 2")
-  math(EXPR windows_size "${windows_size} / 2")
+  math(EXPR cross_size "${cross_size} / 2")
   math(EXPR digit "${offset} * 2")
   string(SUBSTRING "${linux_bytes}" ${digit} 2 linux_byte)
-  string(SUBSTRING "${windows_bytes}" ${digit} 2 windows_byte)
-  set(where "byte ${offset} (Linux ${linux_byte}, Windows ${windows_byte})")
+  string(SUBSTRING "${cross_bytes}" ${digit} 2 cross_byte)
+  set(where "byte ${offset} (Linux ${linux_byte}, cross ${cross_byte})")
   if(offset GREATER_EQUAL 1078 AND linux_size GREATER 1078)
     hex_uint32("${linux_bytes}" 18 width)
     math(EXPR x "(${offset} - 1078) % ${width}")
@@ -118,7 +120,7 @@ foreach(picture IN LISTS linux_pictures)
     string(APPEND where ", in the headers or the colour table")
   endif()
   string(APPEND faults "\n${picture} differs first at ${where}; sizes Linux ${linux_size}, "
-                       "Windows ${windows_size}")
+                       "cross ${cross_size}")
 endforeach()
 
 if(NOT faults STREQUAL "")

@@ -1,9 +1,9 @@
-// tests/windows/GenEyeMonitor.cpp
+// tests/cross/GenEyeMonitor.cpp
 //
-// Writes a seeded, reproducible eye-monitor file for the Windows tests: four lanes over a full CM/C1
+// Writes a seeded, reproducible eye-monitor file for the cross tests: four lanes over a full CM/C1
 // sweep, with an error-free region per lane and C2 plane, scattered errors, and attenuation and boost
-// values. The same seed always gives the same bytes, so the Linux and the Windows builds can be fed
-// the same file.
+// values. The same seed always gives the same bytes, so this machine's build and a cross build can be
+// fed the same file.
 //
 //   GenEyeMonitor <seed> <rows per setting> <line ending: lf or crlf> <output path>
 //

@@ -1,8 +1,8 @@
-// tests/windows/LinuxRun.cpp
+// tests/cross/LinuxRun.cpp
 //
-// The Linux side of the Windows comparison: runs the run driver of the Linux build with the arguments
-// the Windows test host hands the DLL, so that both builds read the same file and write their pictures
-// for a byte-for-byte comparison.
+// The reference side of the cross comparisons: runs the run driver of this machine's Linux build with
+// the arguments the cross test host hands its library, so that both builds read the same file and write
+// their pictures for a byte-for-byte comparison.
 //
 //   LinuxRun <calls> <path switch> <input path> <second text> <column> <row> <block> <mode>
 //

@@ -1,15 +1,18 @@
-# tests/windows/WineCall.cmake
+# tests/cross/NativeCall.cmake
 #
-# Runs one call case of the Windows build under Wine: copies an input file into a fresh working folder,
-# runs the Windows test host on it and checks its exit status, its output (the result text of every
-# call, or the error line on standard error for a fatal case) and the files left in the folder.
+# Runs one call case of a cross build under its runner (Wine or qemu): copies an input file into a
+# fresh working folder, runs the build's test host on it and checks its exit status, its output (the
+# result text of every call, or the error line on standard error for a fatal case) and the files left
+# in the folder.
 #
-#   cmake -DWINE=<wine> -DHOST=<WineHost.exe> -DDLL=<TessalineInterface.dll> -DWORK=<folder>
-#         -DINPUT=<file or empty> -DENDING=<lf|crlf> -DFOLDER=<subfolder of WORK for the input, or .>
-#         -DPATH=<path argument> -DCALLS=<n> -DMODE=<plot mode> -DEXIT=<status> -DEXPECT=<text>
-#         -DPICTURES=<pictures the call leaves, relative to WORK, comma-separated> -P WineCall.cmake
+#   cmake -DRUNNER=<wine, wine64 or qemu-aarch64> -DHOST=<NativeHost> -DLIBRARY=<the cross-built library>
+#         -DWORK=<folder> -DINPUT=<file or empty> -DENDING=<lf|crlf>
+#         -DFOLDER=<subfolder of WORK for the input, or .> -DPATH=<path argument> -DCALLS=<n>
+#         -DMODE=<plot mode> -DEXIT=<status> -DEXPECT=<text>
+#         -DPICTURES=<pictures the call leaves, relative to WORK, comma-separated> -P NativeCall.cmake
 #
-# The caller's environment holds WINEPREFIX, WINEDEBUG and TZ.
+# The caller's environment holds what the runner needs (WINEPREFIX and WINEDEBUG, or QEMU_LD_PREFIX)
+# and TZ.
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/${FOLDER}")
@@ -28,7 +31,7 @@ string(REPLACE "," ";" pictures "${PICTURES}")
 list(APPEND expected_files ${pictures})
 
 # Selectors 1, 0, 2: C1 across a block, CM up the rows, one block per C2.
-execute_process(COMMAND ${WINE} ${HOST} ${DLL} ${CALLS} 1 ${PATH} unused 1 0 2 ${MODE}
+execute_process(COMMAND ${RUNNER} ${HOST} ${LIBRARY} ${CALLS} 1 ${PATH} unused 1 0 2 ${MODE}
                 WORKING_DIRECTORY "${WORK}" TIMEOUT 60
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 
@@ -41,7 +44,7 @@ if(EXIT EQUAL 0)
     string(APPEND faults "\nresult text:\n${output}\nexpected:\n${EXPECT}")
   endif()
 else()
-  # The DLL's standard error is in text mode: its line ends in a carriage return and a line feed.
+  # A DLL's standard error is in text mode: its line ends in a carriage return and a line feed.
   string(REPLACE "\r\n" "\n" errors "${errors}")
   if(NOT errors STREQUAL "${EXPECT}\n")
     string(APPEND faults "\nstandard error:\n${errors}\nexpected:\n${EXPECT}")
@@ -63,6 +66,6 @@ foreach(picture IN LISTS pictures)
 endforeach()
 
 if(NOT faults STREQUAL "")
-  message(FATAL_ERROR "WineHost ${CALLS} x ${PATH}, mode ${MODE}:${faults}\n"
+  message(FATAL_ERROR "NativeHost ${CALLS} x ${PATH}, mode ${MODE}:${faults}\n"
                       "standard error:\n${errors}")
 endif()

@@ -1,20 +1,27 @@
-// tests/windows/WineHost.cpp
+// tests/cross/NativeHost.cpp
 //
-// A Windows program that stands in for the virtual machine: it loads TessalineInterface.dll, finds the
-// entry point under both of its export names, and calls it through a JNI environment of its own that
-// offers only the three string functions the entry point may use. Run under Wine by the Windows tests.
+// A program of a cross build that stands in for the virtual machine: it loads the library that build
+// made (TessalineInterface.dll, or libTessalineInterface.so for Linux on another processor), finds the
+// entry point under each of its export names, and calls it through a JNI environment of its own that
+// offers only the three string functions the entry point may use. Run under Wine or qemu by the cross
+// tests (tests/windows_wine.cmake, tests/aarch64_qemu.cmake).
 //
-//   WineHost.exe <dll> <calls> <path switch> <input path> <second text> <column> <row> <block> <mode>
+//   NativeHost <library> <calls> <path switch> <input path> <second text> <column> <row> <block> <mode>
 //
 // Prints the result text of every call to standard output, unchanged. Exits 0 when all went well,
-// 2 on a wrong command line or a DLL that cannot be loaded or lacks an export name, 3 when the DLL
-// breaks the JNI contract (an unexpected JNI function, a string not released or released twice).
-// A fatal error inside the DLL ends the process with the DLL's own status, 1.
+// 2 on a wrong command line or a library that cannot be loaded or lacks an export name, 3 when the
+// library breaks the JNI contract (an unexpected JNI function, a string not released or released
+// twice). A fatal error inside the library ends the process with the library's own status, 1.
 #include <jni.h>
+
+#ifdef _WIN32
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +32,21 @@
 
 static_assert(sizeof(jint) == 4 && sizeof(jlong) == 8 && sizeof(jbyte) == 1, "JNI integer widths");
 static_assert(static_cast<jbyte>(-1) < 0, "jbyte is signed");
-static_assert(sizeof(void*) == 4, "the host and the DLL are 32-bit programs");
 
 namespace {
 
 constexpr int kArgumentCount = 10;  // the program name and nine arguments
 constexpr int kSlotCount = sizeof(JNINativeInterface_) / sizeof(void*);
 
-// The entry point as the virtual machine sees it: nine 4-byte arguments, standard call.
+// The names the entry point is exported under: 32-bit Windows adds the standard-call decoration for
+// nine 4-byte arguments; everywhere else the plain name is the only one.
+#if defined(_WIN32) && !defined(_WIN64)
+const char* const kExportNames[] = {"Java_Tessaline_domain", "Java_Tessaline_domain@36"};
+#else
+const char* const kExportNames[] = {"Java_Tessaline_domain"};
+#endif
+
+// The entry point as the virtual machine sees it, in the platform's JNI calling convention.
 using DomainFunction = jstring(JNICALL*)(JNIEnv*, jclass, jint, jstring, jstring, jint, jint, jint,
                                          jint);
 
@@ -49,7 +63,7 @@ std::vector<HostString*> madeStrings;  // strings made by NewStringUTF, in order
 
 // Ends the host with status 3 after telling which part of the JNI contract the DLL broke.
 [[noreturn]] void fBroken(const char* what) {
-  std::fprintf(stderr, "WineHost: %s\n", what);
+  std::fprintf(stderr, "NativeHost: %s\n", what);
   std::exit(3);
 }
 
@@ -58,7 +72,7 @@ HostString* fHostString(jstring s) { return reinterpret_cast<HostString*>(s); }
 // Every function of the table the DLL must not use: names its slot and ends the host.
 template <int Slot>
 void JNICALL fUnexpected() {
-  std::fprintf(stderr, "WineHost: unexpected JNI function, slot %d of the function table\n", Slot);
+  std::fprintf(stderr, "NativeHost: unexpected JNI function, slot %d of the function table\n", Slot);
   std::exit(3);
 }
 
@@ -94,39 +108,59 @@ jstring JNICALL fNewStringUTF(JNIEnv* env, const char* utf) {
   return reinterpret_cast<jstring>(hs);
 }
 
-// Finds an export of the DLL by name, or ends the host with status 2.
-FARPROC fExport(HMODULE dll, const char* name) {
-  FARPROC f = GetProcAddress(dll, name);
-  if (f == nullptr) {
-    std::fprintf(stderr, "WineHost: the DLL does not export %s\n", name);
+// Loads the library at path, or ends the host with status 2.
+void* fLoad(const char* path) {
+#ifdef _WIN32
+  void* library = reinterpret_cast<void*>(LoadLibraryA(path));
+  if (library == nullptr) {
+    std::fprintf(stderr, "NativeHost: cannot load %s (error %lu)\n", path, GetLastError());
     std::exit(2);
   }
-  return f;
+#else
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "NativeHost: cannot load %s (%s)\n", path, dlerror());
+    std::exit(2);
+  }
+#endif
+  return library;
+}
+
+// Finds an export of the library by name, or ends the host with status 2.
+DomainFunction fExport(void* library, const char* name) {
+#ifdef _WIN32
+  void (*f)() = reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
+  void (*f)() = reinterpret_cast<void (*)()>(dlsym(library, name));
+#endif
+  if (f == nullptr) {
+    std::fprintf(stderr, "NativeHost: the library does not export %s\n", name);
+    std::exit(2);
+  }
+  return reinterpret_cast<DomainFunction>(f);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != kArgumentCount) {
-    std::fprintf(stderr, "usage: WineHost <dll> <calls> <path switch> <input path> <second text> "
-                         "<column> <row> <block> <mode>\n");
+    std::fprintf(stderr, "usage: NativeHost <library> <calls> <path switch> <input path> "
+                         "<second text> <column> <row> <block> <mode>\n");
     return 2;
   }
+#ifdef _WIN32
   // The result texts go out byte for byte, without a carriage return before each line feed.
   _setmode(_fileno(stdout), _O_BINARY);
+#endif
 
-  HMODULE dll = LoadLibraryA(argv[1]);
-  if (dll == nullptr) {
-    std::fprintf(stderr, "WineHost: cannot load %s (error %lu)\n", argv[1], GetLastError());
-    return 2;
+  void* library = fLoad(argv[1]);
+  const DomainFunction domain = fExport(library, kExportNames[0]);
+  for (const char* name : kExportNames) {
+    if (fExport(library, name) != domain) {
+      std::fprintf(stderr, "NativeHost: the export names lead to different addresses\n");
+      return 2;
+    }
   }
-  FARPROC plain = fExport(dll, "Java_Tessaline_domain");
-  FARPROC decorated = fExport(dll, "Java_Tessaline_domain@36");
-  if (plain != decorated) {
-    std::fprintf(stderr, "WineHost: the two export names lead to different addresses\n");
-    return 2;
-  }
-  DomainFunction domain = reinterpret_cast<DomainFunction>(reinterpret_cast<void (*)()>(plain));
 
   fFillUnexpected(std::make_integer_sequence<int, kSlotCount>());
   hostFunctions.GetStringUTFChars = fGetStringUTFChars;

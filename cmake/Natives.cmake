@@ -1,0 +1,96 @@
+# cmake/Natives.cmake
+#
+# The natives of every platform a test station runs a JVM on, and build/tessaline.jar, which carries
+# them beside the host class and the Java API and loads the right one by itself. The list of platforms
+# below is the one place that names them: the jar, its index of natives and the tests of the natives
+# all come from it.
+#
+# The Linux x86-64 native is this build's own library; the others are cross-built with the toolchain
+# files in cmake/ into <build>/natives/<platform>, by cmake/CrossBuild.cmake. A test build (one with
+# BUILD_TESTING, not sanitized) builds them all and the jar; other builds make them on request:
+#
+#   cmake --build build --target tessaline_jar
+
+# Each platform by the name of its folder in the jar (and in the build tree), and the toolchain file
+# that cross-builds its native; none for the platform of this build.
+set(TESSALINE_NATIVE_PLATFORMS linux-x86-64 linux-aarch64 windows-x86 windows-x86-64)
+set(TESSALINE_OWN_PLATFORM linux-x86-64)
+set(TESSALINE_TOOLCHAIN_linux-aarch64 aarch64-linux-gnu.cmake)
+set(TESSALINE_TOOLCHAIN_windows-x86 mingw-i686.cmake)
+set(TESSALINE_TOOLCHAIN_windows-x86-64 mingw-x86-64.cmake)
+
+# The jar that carries every native.
+set(TESSALINE_JAR "${CMAKE_BINARY_DIR}/tessaline.jar")
+
+# Returns in out_var the file name of the library on platform: a DLL on Windows, a shared object
+# elsewhere.
+function(tessaline_native_name platform out_var)
+  if(platform MATCHES "^windows-")
+    set(${out_var} TessalineInterface.dll PARENT_SCOPE)
+  else()
+    set(${out_var} libTessalineInterface.so PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Returns in out_var the build folder of platform's cross build.
+function(tessaline_native_folder platform out_var)
+  set(${out_var} "${CMAKE_BINARY_DIR}/natives/${platform}" PARENT_SCOPE)
+endfunction()
+
+# Only a build on the own platform makes the jar; a cross build is one of its parts.
+if(CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux"
+   OR NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(TESSALINE_ALL_NATIVES OFF)
+  return()
+endif()
+
+# Whether the default build makes every native and the jar, and the tests of both run: in a test
+# build, but not in the sanitized one, whose library needs the sanitizer's runtime beside it and whose
+# cross builds would only repeat those of the plain build.
+if(BUILD_TESTING AND NOT TESSALINE_SANITIZER_RUNTIME)
+  set(TESSALINE_ALL_NATIVES ON)
+  set(all ALL)
+else()
+  set(TESSALINE_ALL_NATIVES OFF)
+  set(all "")
+endif()
+
+# One target per cross-built native. The cross build shares the make's job slots when it can.
+set(natives "")
+set(native_files "")
+set(native_targets "")
+foreach(platform IN LISTS TESSALINE_NATIVE_PLATFORMS)
+  tessaline_native_name(${platform} name)
+  if(platform STREQUAL TESSALINE_OWN_PLATFORM)
+    list(APPEND natives "${platform}/${name}=$<TARGET_FILE:TessalineInterface>")
+    list(APPEND native_files $<TARGET_FILE:TessalineInterface>)
+    list(APPEND native_targets TessalineInterface)
+    continue()
+  endif()
+  tessaline_native_folder(${platform} folder)
+  add_custom_target(tessaline_native_${platform}
+                    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${folder}
+                            -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/${TESSALINE_TOOLCHAIN_${platform}}
+                            -DDEFAULT_INPUT=${TESSALINE_DEFAULT_INPUT} -DTARGETS=TessalineInterface
+                            -P ${PROJECT_SOURCE_DIR}/cmake/CrossBuild.cmake
+                    BYPRODUCTS "${folder}/${name}"
+                    COMMENT "Cross-building the ${platform} native"
+                    VERBATIM)
+  list(APPEND natives "${platform}/${name}=${folder}/${name}")
+  list(APPEND native_files "${folder}/${name}")
+  list(APPEND native_targets tessaline_native_${platform})
+endforeach()
+
+# The jar: the host's classes (the host class Tessaline, its loader and the Java API, with Tessaline
+# as the main class) and every native under natives/<platform>/, listed in natives/index.txt.
+get_target_property(host_jar tessaline_host JAR_FILE)
+string(REPLACE ";" "," natives_argument "${natives}")
+add_custom_command(OUTPUT "${TESSALINE_JAR}"
+                   COMMAND ${CMAKE_COMMAND} -DJAR_TOOL=${Java_JAR_EXECUTABLE} -DHOST_JAR=${host_jar}
+                           -DNATIVES=${natives_argument} -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
+                           -DOUTPUT=${TESSALINE_JAR} -P ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
+                   DEPENDS ${host_jar} ${native_files} ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
+                   COMMENT "Packing tessaline.jar"
+                   VERBATIM)
+add_custom_target(tessaline_jar ${all} DEPENDS "${TESSALINE_JAR}")
+add_dependencies(tessaline_jar tessaline_host ${native_targets})

@@ -1,0 +1,75 @@
+// host/tessaline/Analysis.java
+//
+// What one analysis of an eye-monitor file found: the largest CM, C1 and C2 settings, the ranges of
+// the attenuation, boost and run columns, and the pictures the call wrote. Made from the library's
+// result text.
+
+package tessaline;
+
+import java.nio.file.Path;
+import java.util.Collections;
+import java.util.List;
+import java.util.Map;
+import java.util.Objects;
+import java.util.Optional;
+import java.util.TreeMap;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * What one analysis found, as the library reports it.
+ *
+ * @param largestCm the largest CM setting read
+ * @param largestC1 the largest C1 setting read
+ * @param largestC2 the largest C2 setting read
+ * @param attenuation the range of each lane's attenuation column, by lane (0 to 3), for the columns
+ *     the library reports (not one found as the very first column of the file)
+ * @param boost the range of each lane's boost column, by lane, likewise
+ * @param run the range of the run numbers, 0 to the largest, when the file has a run column
+ * @param pictures the pictures the call wrote, one per lane with data, in lane order
+ */
+public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer, Range> attenuation,
+                       Map<Integer, Range> boost, Optional<Range> run, List<Path> pictures) {
+  private static final Pattern SETTINGS =
+      Pattern.compile("CM: 0-(-?\\d+), C1: 0-(-?\\d+), C2: 0-(-?\\d+)");
+  private static final Pattern LANE_RANGE = Pattern.compile("(At|Bo)([0-3]):(-?\\d+)-(-?\\d+)");
+  private static final Pattern RUN_RANGE = Pattern.compile("Run: 0-(-?\\d+)");
+
+  /** Makes an analysis with unmodifiable copies of the ranges and pictures, lanes in order. */
+  public Analysis {
+    attenuation = Collections.unmodifiableMap(new TreeMap<>(attenuation));
+    boost = Collections.unmodifiableMap(new TreeMap<>(boost));
+    Objects.requireNonNull(run, "run");
+    pictures = List.copyOf(pictures);
+  }
+
+  // Reads the library's result text: "CM: 0-15, C1: 0-15, C2: 0-3\n" and then a line of range items
+  // such as "At0:3-7, Bo0:1-3, Run: 0-2\n". A text the library had to cut short keeps its whole
+  // items only.
+  static Analysis fromResult(String text, List<Path> pictures) {
+    String[] lines = text.split("\n", -1);
+    Matcher settings = SETTINGS.matcher(lines[0]);
+    if (lines.length < 2 || !settings.matches()) {
+      throw new IllegalStateException("not a result text of TessalineInterface: " + text);
+    }
+    String[] items = lines[1].isEmpty() ? new String[0] : lines[1].split(", ", -1);
+    int whole = lines.length > 2 ? items.length : Math.max(items.length - 1, 0);
+    Map<Integer, Range> attenuation = new TreeMap<>();
+    Map<Integer, Range> boost = new TreeMap<>();
+    Optional<Range> run = Optional.empty();
+    for (int k = 0; k < whole; ++k) {
+      Matcher lane = LANE_RANGE.matcher(items[k]);
+      Matcher runs = RUN_RANGE.matcher(items[k]);
+      if (lane.matches()) {
+        Range range = new Range(Integer.parseInt(lane.group(3)), Integer.parseInt(lane.group(4)));
+        (lane.group(1).equals("At") ? attenuation : boost).put(Integer.parseInt(lane.group(2)), range);
+      } else if (runs.matches()) {
+        run = Optional.of(new Range(0, Integer.parseInt(runs.group(1))));
+      } else {
+        throw new IllegalStateException("not a range item of TessalineInterface: " + items[k]);
+      }
+    }
+    return new Analysis(Integer.parseInt(settings.group(1)), Integer.parseInt(settings.group(2)),
+                        Integer.parseInt(settings.group(3)), attenuation, boost, run, pictures);
+  }
+}

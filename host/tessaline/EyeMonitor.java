@@ -1,0 +1,184 @@
+// host/tessaline/EyeMonitor.java
+//
+// The typed Java API of TessalineInterface: analyses one eye-monitor file, one call at a time, and
+// returns what the library found as an Analysis. It checks beforehand what it can (the arguments, the
+// input file, the length of the paths the library holds) and throws for those; every other failure
+// is the library's own and ends the process.
+
+package tessaline;
+
+import java.io.IOException;
+import java.lang.invoke.MethodHandle;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.MethodType;
+import java.lang.reflect.UndeclaredThrowableException;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.FileSystemException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.FileTime;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Objects;
+
+/**
+ * Analyses eye-monitor files with the native library TessalineInterface.
+ *
+ * <pre>{@code
+ * Analysis analysis = EyeMonitor.analyse(Path.of("run/data.txt"), PlotMode.LANE_ERRORS);
+ * System.out.println(analysis.largestCm() + " " + analysis.pictures());
+ * }</pre>
+ *
+ * <p>Each analysis writes one BMP picture per lane with data beside the input file, named after it
+ * without a final {@code .txt}, the plot mode's tag and the lane: {@code run/data_lnerr_Lane0.bmp}
+ * and so on. Calls from several threads run one after another.
+ *
+ * <p><b>A failure inside the library ends the whole process</b> with exit status 1 and one line on
+ * standard error, such as {@code ERROR: No data to process: run/data.txt}: a file without data rows,
+ * a table that overflows, a picture that cannot be written, memory that runs out. Nothing is thrown
+ * for those and the virtual machine does not get to run its shutdown hooks. What can be seen before
+ * the call (a null argument, an input that is missing, unreadable or a folder, a path longer than the
+ * library holds) is thrown as an exception, and then the library is not called.
+ *
+ * <p>All the library's state is process-wide and carries over from one call to the next: a file that
+ * names fewer columns than an earlier call's still sees that call's lanes (see the library's
+ * documentation of its measurement table).
+ */
+public final class EyeMonitor {
+  // The library holds a path of 255 bytes of modified UTF-8 (the input path, and each picture path).
+  private static final int PATH_LIMIT = 255;
+  // An eye-monitor file has up to four lanes, and each lane with data gets one picture.
+  private static final int LANES = 4;
+  private static final Object CALLS = new Object();
+
+  private EyeMonitor() {}
+
+  /**
+   * Analyses {@code file} with C1 along each block, CM up its cells and one block per C2, the
+   * layout of the tessaline command.
+   *
+   * @see #analyse(Path, PlotMode, Axis, Axis, Axis)
+   */
+  public static Analysis analyse(Path file, PlotMode mode) throws IOException {
+    return analyse(file, mode, Axis.C1, Axis.CM, Axis.C2);
+  }
+
+  /**
+   * Analyses {@code file}, writes its pictures beside it and returns what the library found.
+   *
+   * @param file the eye-monitor file
+   * @param mode what the cells show
+   * @param column the setting that runs along each block
+   * @param row the setting that runs up the cells of a block
+   * @param block the setting that runs from block to block
+   * @return the largest settings, the ranges and the pictures written
+   * @throws NullPointerException when an argument is null
+   * @throws NoSuchFileException when {@code file} does not exist
+   * @throws AccessDeniedException when {@code file} cannot be read
+   * @throws FileSystemException when {@code file} is a folder
+   * @throws IOException when the file's attributes cannot be read
+   * @throws IllegalArgumentException when the path of {@code file}, or of a picture beside it, is
+   *     longer than the library holds (255 bytes of modified UTF-8)
+   */
+  public static Analysis analyse(Path file, PlotMode mode, Axis column, Axis row, Axis block)
+      throws IOException {
+    Objects.requireNonNull(file, "file");
+    Objects.requireNonNull(mode, "mode");
+    Objects.requireNonNull(column, "column");
+    Objects.requireNonNull(row, "row");
+    Objects.requireNonNull(block, "block");
+    String path = file.toString();
+    if (Files.readAttributes(file, BasicFileAttributes.class).isDirectory()) {
+      throw new FileSystemException(path, null, "is a folder, not an eye-monitor file");
+    }
+    if (!Files.isReadable(file)) throw new AccessDeniedException(path);
+    List<Path> candidates = pictureCandidates(path, mode);
+    checkLength(path);
+    checkLength(candidates.get(LANES - 1).toString());
+
+    synchronized (CALLS) {
+      List<Stamp> before = new ArrayList<>();
+      for (Path picture : candidates) before.add(Stamp.of(picture));
+      String result = call(path, mode, column, row, block);
+      List<Path> written = new ArrayList<>();
+      for (int lane = 0; lane < LANES; ++lane) {
+        Stamp after = Stamp.of(candidates.get(lane));
+        if (after != null && !after.equals(before.get(lane))) written.add(candidates.get(lane));
+      }
+      return Analysis.fromResult(result, written);
+    }
+  }
+
+  // Returns the path of each lane's picture for the input path and mode, lane 0 first: the input
+  // path without a final ".txt", the mode's tag and the lane.
+  private static List<Path> pictureCandidates(String path, PlotMode mode) {
+    String stem = path.endsWith(".txt") ? path.substring(0, path.length() - 4) : path;
+    List<Path> pictures = new ArrayList<>();
+    for (int lane = 0; lane < LANES; ++lane) {
+      pictures.add(Path.of(stem + "_" + mode.tag() + "_Lane" + lane + ".bmp"));
+    }
+    return pictures;
+  }
+
+  // Throws IllegalArgumentException when path takes more bytes of modified UTF-8 than the library
+  // holds. The character U+0000 takes two bytes there, every character up to U+007F one, up to
+  // U+07FF two, and every other UTF-16 unit three.
+  private static void checkLength(String path) {
+    long bytes = 0;
+    for (int k = 0; k < path.length(); ++k) {
+      char c = path.charAt(k);
+      bytes += c != 0 && c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    if (bytes > PATH_LIMIT) {
+      throw new IllegalArgumentException(
+          "the library holds paths of up to " + PATH_LIMIT + " bytes, not " + bytes + ": " + path);
+    }
+  }
+
+  // Calls Tessaline.domain on path; the host class loads the library first.
+  private static String call(String path, PlotMode mode, Axis column, Axis row, Axis block) {
+    try {
+      return (String) Host.DOMAIN.invokeExact(1, path, "", column.selector(), row.selector(),
+                                              block.selector(), mode.number());
+    } catch (RuntimeException | Error failure) {
+      throw failure;
+    } catch (Throwable failure) {
+      throw new UndeclaredThrowableException(failure);
+    }
+  }
+
+  // What tells one version of a picture file from another: the file's identity where the system has
+  // one (a rewritten picture is a new file), its modification time and its size. Null for no file.
+  private record Stamp(Object key, FileTime modified, long size) {
+    static Stamp of(Path picture) {
+      try {
+        BasicFileAttributes a = Files.readAttributes(picture, BasicFileAttributes.class);
+        return new Stamp(a.fileKey(), a.lastModifiedTime(), a.size());
+      } catch (IOException none) {
+        return null;
+      }
+    }
+  }
+
+  // The native method Tessaline.domain. The host class lies in the unnamed package, which code in a
+  // named package cannot name, so it is looked up by name in this class's own class loader, where
+  // the library is loaded for it. Looked up on the first call.
+  private static final class Host {
+    static final MethodHandle DOMAIN = find();
+
+    private static MethodHandle find() {
+      try {
+        Class<?> host = Class.forName("Tessaline", true, EyeMonitor.class.getClassLoader());
+        return MethodHandles.publicLookup().findStatic(
+            host, "domain", MethodType.methodType(String.class, int.class, String.class,
+                                                  String.class, int.class, int.class, int.class,
+                                                  int.class));
+      } catch (ReflectiveOperationException missing) {
+        throw new LinkageError("the host class Tessaline with its native method domain is missing",
+                               missing);
+      }
+    }
+  }
+}

@@ -1,0 +1,125 @@
+# tests/cross/CrossTests.cmake
+#
+# What the tests of every cross-built native share (tests/windows_wine.cmake, tests/aarch64_qemu.cmake
+# include it): a build fixture that cross-compiles the library and the test host into the native's
+# folder, call cases under the native's runner, and comparisons of its pictures with those of this
+# machine's build. A module first names its platform's test prefix, runner and environment with
+# tessaline_cross_platform, then adds cases with tessaline_cross_call and tessaline_cross_compare.
+include_guard(GLOBAL)
+
+set(TESSALINE_CROSS_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}")
+set(TESSALINE_CROSS_FIXTURES "${CMAKE_CURRENT_LIST_DIR}/../fixtures/cross")
+set(TESSALINE_CROSS_SCRATCH "${TESSALINE_TEST_SCRATCH}/cross")
+
+# The reference side of the comparisons and the generator of their input, built with this machine's
+# build.
+add_executable(GenEyeMonitor ${TESSALINE_CROSS_SCRIPTS}/GenEyeMonitor.cpp)
+add_executable(LinuxRun ${TESSALINE_CROSS_SCRIPTS}/LinuxRun.cpp)
+target_link_libraries(LinuxRun PRIVATE tessaline_core)
+
+cmake_host_system_information(RESULT TESSALINE_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+
+# Names platform's tests: every test name starts with PREFIX; RUNNER runs the platform's programs
+# here and ENVIRONMENT is what it needs (the date labels of both builds are read in one time zone,
+# UTC, which is added). Adds the fixture test <prefix>_build, which cross-compiles the library and
+# the test host NativeHost into the platform's folder (the library is already there when the main
+# build has made tessaline.jar), and sets for the platform's other tests TESSALINE_CROSS_HOST_<platform>
+# and TESSALINE_CROSS_LIBRARY_<platform>.
+function(tessaline_cross_platform platform)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;RUNNER" "ENVIRONMENT")
+  tessaline_native_folder(${platform} folder)
+  tessaline_native_name(${platform} name)
+  set(host "${folder}/tests/cross/NativeHost")
+  if(platform MATCHES "^windows-")
+    string(APPEND host ".exe")
+  endif()
+  set(TESSALINE_CROSS_PREFIX_${platform} ${arg_PREFIX} PARENT_SCOPE)
+  set(TESSALINE_CROSS_RUNNER_${platform} ${arg_RUNNER} PARENT_SCOPE)
+  set(TESSALINE_CROSS_ENVIRONMENT_${platform} ${arg_ENVIRONMENT} "TZ=UTC" PARENT_SCOPE)
+  set(TESSALINE_CROSS_HOST_${platform} "${host}" PARENT_SCOPE)
+  set(TESSALINE_CROSS_LIBRARY_${platform} "${folder}/${name}" PARENT_SCOPE)
+
+  add_test(NAME ${arg_PREFIX}_build
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${folder}
+                   -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/${TESSALINE_TOOLCHAIN_${platform}}
+                   -DDEFAULT_INPUT=${TESSALINE_DEFAULT_INPUT} -DTARGETS=TessalineInterface,NativeHost
+                   -DJOBS=${TESSALINE_CORES} -P ${PROJECT_SOURCE_DIR}/cmake/CrossBuild.cmake)
+  set_tests_properties(${arg_PREFIX}_build PROPERTIES FIXTURES_SETUP ${arg_PREFIX}_native
+                       TIMEOUT 600)
+endfunction()
+
+# One call case of platform's native under its runner: the input fixture (or none), its line ending
+# and folder, the path the host passes, the number of calls in one process, the plot mode, the exit
+# status, the expected result text (or error line) and the pictures left behind. FIXTURES names the
+# fixtures the case needs beyond the native's build (a Wine prefix).
+function(tessaline_cross_call platform name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg ""
+                        "INPUT;ENDING;FOLDER;PATH;CALLS;MODE;EXIT;EXPECT;PICTURES" "FIXTURES")
+  set(prefix ${TESSALINE_CROSS_PREFIX_${platform}})
+  set(input "")
+  if(arg_INPUT)
+    set(input "${TESSALINE_CROSS_FIXTURES}/${arg_INPUT}")
+  endif()
+  add_test(NAME ${prefix}_call_${name}
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=${TESSALINE_CROSS_RUNNER_${platform}}
+                   -DHOST=${TESSALINE_CROSS_HOST_${platform}}
+                   -DLIBRARY=${TESSALINE_CROSS_LIBRARY_${platform}}
+                   -DWORK=${TESSALINE_CROSS_SCRATCH}/${prefix}_call_${name} -DINPUT=${input}
+                   -DENDING=${arg_ENDING} -DFOLDER=${arg_FOLDER} -DPATH=${arg_PATH}
+                   -DCALLS=${arg_CALLS} -DMODE=${arg_MODE} -DEXIT=${arg_EXIT}
+                   -DEXPECT=${arg_EXPECT} -DPICTURES=${arg_PICTURES}
+                   -P ${TESSALINE_CROSS_SCRIPTS}/NativeCall.cmake)
+  set_tests_properties(${prefix}_call_${name} PROPERTIES
+                       FIXTURES_REQUIRED "${prefix}_native;${arg_FIXTURES}" TIMEOUT 120
+                       ENVIRONMENT "${TESSALINE_CROSS_ENVIRONMENT_${platform}}")
+endfunction()
+
+# One comparison of platform's native with this machine's build: generator seed, rows per setting
+# (3 draws in repeat mode), line ending, axis selectors (column, row, block) and plot mode, then
+# the fixtures the case needs beyond the native's build.
+function(tessaline_cross_compare platform name seed rows ending selectors mode)
+  set(prefix ${TESSALINE_CROSS_PREFIX_${platform}})
+  add_test(NAME ${prefix}_same_pictures_${name}
+           COMMAND ${CMAKE_COMMAND} -DGENERATOR=$<TARGET_FILE:GenEyeMonitor>
+                   -DLINUX_RUN=$<TARGET_FILE:LinuxRun> -DRUNNER=${TESSALINE_CROSS_RUNNER_${platform}}
+                   -DHOST=${TESSALINE_CROSS_HOST_${platform}}
+                   -DLIBRARY=${TESSALINE_CROSS_LIBRARY_${platform}}
+                   -DWORK=${TESSALINE_CROSS_SCRATCH}/${prefix}_same_${name} -DSEED=${seed}
+                   -DROWS=${rows} -DENDING=${ending} -DSELECTORS=${selectors} -DMODE=${mode}
+                   -P ${TESSALINE_CROSS_SCRIPTS}/ComparePictures.cmake)
+  set_tests_properties(${prefix}_same_pictures_${name} PROPERTIES
+                       FIXTURES_REQUIRED "${prefix}_native;${ARGN}" TIMEOUT 120
+                       ENVIRONMENT "${TESSALINE_CROSS_ENVIRONMENT_${platform}}")
+endfunction()
+
+# The comparisons every native gets: each plot mode, both line endings, swapped axes and repeat mode.
+function(tessaline_cross_compare_all platform)
+  tessaline_cross_compare(${platform} attenuation 11 1 lf "1,0,2" 0 ${ARGN})
+  tessaline_cross_compare(${platform} boost_crlf 12 1 crlf "1,0,2" 1 ${ARGN})
+  tessaline_cross_compare(${platform} errors_swapped_axes 13 1 crlf "0,1,2" 2 ${ARGN})
+  tessaline_cross_compare(${platform} repeat_mode 14 3 crlf "1,0,2" 2 ${ARGN})
+endfunction()
+
+# The call cases every native gets, from the fixtures of tests/fixtures/cross; the arguments are the
+# fixtures the cases need beyond the native's build.
+function(tessaline_cross_call_all platform)
+  set(summary "CM: 0-15, C1: 0-15, C2: 0-3\nAt0:3-7, Bo0:1-3\n")
+  tessaline_cross_call(${platform} lf INPUT small.txt ENDING lf FOLDER . PATH small.txt CALLS 1
+                       MODE 0 EXIT 0 EXPECT "${summary}small_att_Lane0.bmp\n"
+                       PICTURES small_att_Lane0.bmp FIXTURES ${ARGN})
+  # Text-mode reading hands the parser the same lines whatever the line ending.
+  tessaline_cross_call(${platform} crlf INPUT small.txt ENDING crlf FOLDER . PATH small.txt CALLS 1
+                       MODE 2 EXIT 0 EXPECT "${summary}small_lnerr_Lane0.bmp\n"
+                       PICTURES small_lnerr_Lane0.bmp FIXTURES ${ARGN})
+  # The second call replaces the picture of the first.
+  tessaline_cross_call(${platform} twice INPUT small.txt ENDING lf FOLDER . PATH small.txt CALLS 2
+                       MODE 0 EXIT 0
+                       EXPECT "${summary}small_att_Lane0.bmp\n${summary}small_att_Lane0.bmp\n"
+                       PICTURES small_att_Lane0.bmp FIXTURES ${ARGN})
+  tessaline_cross_call(${platform} missing_input FOLDER . PATH missing.txt CALLS 1 MODE 0 EXIT 1
+                       EXPECT "ERROR: Unable to open Eye Monitor file: missing.txt"
+                       FIXTURES ${ARGN})
+  tessaline_cross_call(${platform} no_data INPUT header_only.txt ENDING crlf FOLDER .
+                       PATH header_only.txt CALLS 1 MODE 0 EXIT 1
+                       EXPECT "ERROR: No data to process: header_only.txt" FIXTURES ${ARGN})
+endfunction()
