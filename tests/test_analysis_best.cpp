@@ -101,7 +101,7 @@ TEST_F(BestSetting, FindsTheDeepestZeroSetting) {
        [] { addRow(16, 0, 0, 0); addRow(0, -1, 0, 0); addRow(-1, 3, 0, 0); addRow(3, 16, 0, 0); }, 1, 0},
   };
   for (const auto& c : cases) {
-    resetAnalysisTable();
+    startLaneErrorTable();
     c.fill();
     EXPECT_EQ(fAnalyzeBER(0, 16, 16, c.nC2), c.expected) << c.what;
   }
@@ -133,7 +133,7 @@ TEST_F(BestSetting, TieBreakTestsZerosAndCellsEachOnItsOwn) {
       {"inner zero first: more zeros beats more cells", 2, packed(1, 0, 4, 0)},
   };
   for (const auto& c : cases) {
-    resetAnalysisTable();
+    startLaneErrorTable();
     addPlaneOf(0, [&](int cm, int c1) {
       if ((cm == 0 && (c1 == 4 || c1 == 5)) || (cm == 8 && c1 == c.innerC1)) return 0;
       if ((cm == 1 && (c1 == 4 || c1 == 5)) || (cm == 0 && (c1 == 3 || c1 == 6))) return 8;
@@ -170,7 +170,7 @@ TEST_F(BestSetting, CheckerboardOverSevenPlanesKeepsEveryCandidate) {
 TEST_F(BestSetting, EachCallStartsAfresh) {
   addPlane(0, 0);
   ASSERT_EQ(fAnalyzeBER(0, 16, 16, 1), packed(15, 7, 7, 0));
-  resetAnalysisTable();
+  startLaneErrorTable();
   addRow(3, 5, 0, 0);
   EXPECT_EQ(fAnalyzeBER(0, 16, 16, 1), packed(1, 3, 5, 0));
   EXPECT_EQ(StkCount, 1);

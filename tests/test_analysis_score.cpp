@@ -72,7 +72,7 @@ TEST_F(ScoreTest, PeakPointsNeedsThreeRowsOnOneInRangeSetting) {
       {"spread over settings", {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}}, 8, 8, 1, 1, 0},
   };
   for (const auto& c : cases) {
-    resetAnalysisTable();
+    startLaneErrorTable();
     for (const auto& r : c.rows) addRow(r[0], r[1], r[2], 0, r[3]);
     EXPECT_EQ(fPeakPoints(c.nCm, c.nC1, c.nC2, c.nRun), c.expected) << c.what;
   }

@@ -9,6 +9,7 @@
 
 #include "input/Parser.h"
 #include "input/Table.h"
+#include "support/LoadState.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ std::int32_t generalValue(const std::string& text) {
 // Hands text to the parser as the data line of a file whose header binds cm at position 0 and c1 at
 // position 1, in a table reset to its state at load.
 void parseRow(const std::string& text) {
-  iTable = 0;
-  iFcm = iFc1 = 0;
-  iVcm = iVc1 = 0;
-  iMaxCm = iMaxC1 = 0;
+  resetToLoadState();
   iCm[0] = iC1[0] = -1;
   char header[] = "cm,c1";
   procline(header, 1);

@@ -51,7 +51,7 @@ jstring fCall(fakejni::Env& env, fakejni::FakeString& path, fakejni::FakeString&
 class EntryJni : public ::testing::Test {
  protected:
   void SetUp() override {
-    entry_test::resetState();
+    resetToLoadState();
     entry_test::enterTestFolder();
     fakejni::record().failNewString = false;
     unexpectedBefore = fakejni::record().unexpectedCalls;

@@ -204,7 +204,7 @@ struct PaintCase {
 class LanePainter : public ::testing::Test {
  protected:
   void SetUp() override {
-    entry_test::resetState();
+    resetToLoadState();
     entry_test::enterTestFolder();
   }
   void TearDown() override { entry_test::leaveTestFolder(); }
@@ -223,10 +223,10 @@ TEST_F(LanePainter, PaintsWhatTheRowByRowPainterPaints) {
   };
   for (const PaintCase& c : cases) {
     entry_test::writeFile(c.name, c.generate(c.seed));
-    entry_test::resetState();
+    resetToLoadState();
     const ReferenceRun expected =
         referenceCall(c.name, c.columnSelector, c.rowSelector, c.blockSelector, c.plotMode);
-    entry_test::resetState();
+    resetToLoadState();
     const std::string result =
         _main(1, c.name, "", c.columnSelector, c.rowSelector, c.blockSelector, c.plotMode);
     EXPECT_EQ(result, expected.result) << c.name;
@@ -248,7 +248,7 @@ TEST_F(LanePainter, GeneratedFilesCoverTheOverlaps) {
   _main(1, "repeat_cover.txt", "", 1, 0, 2, 2);
   EXPECT_EQ(fPeakPoints(iMaxCm, iMaxC1, iMaxC2, iMaxRun), 1);
 
-  entry_test::resetState();
+  resetToLoadState();
   entry_test::writeFile("best_cover.txt", bestFile(5));
   _main(1, "best_cover.txt", "", 1, 0, 2, 2);
   EXPECT_EQ(fPeakPoints(iMaxCm, iMaxC1, iMaxC2, iMaxRun), 0);

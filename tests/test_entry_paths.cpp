@@ -91,7 +91,7 @@ TEST(PathText, ToUtf16TakesValidModifiedUtf8Only) {
 class RunDriverPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    entry_test::resetState();
+    resetToLoadState();
     entry_test::enterTestFolder();
   }
   void TearDown() override { entry_test::leaveTestFolder(); }

@@ -28,7 +28,7 @@ constexpr int kLaneErrors = 2;
 class RunDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    entry_test::resetState();
+    resetToLoadState();
     entry_test::enterTestFolder();
   }
   void TearDown() override { entry_test::leaveTestFolder(); }
@@ -66,7 +66,7 @@ TEST_F(RunDriver, ResultTextIsTheSummaryAndTheLastPicture) {
        "CM: 0-1, C1: 0-1, C2: 0-1\n\nsum_lanes13_lnerr_Lane3.bmp\n"},
   };
   for (const SummaryCase& c : cases) {
-    entry_test::resetState();
+    resetToLoadState();
     writeFile(c.name, c.text);
     EXPECT_EQ(run(c.name), c.result) << c.name;
   }
@@ -109,7 +109,7 @@ TEST_F(RunDriver, PicturesAreNamedAfterTheInputStem) {
       {"run/data.txt.txt", 2, "run/data.txt_lnerr_Lane0.bmp"},
   };
   for (const NameCase& c : cases) {
-    entry_test::resetState();
+    resetToLoadState();
     writeFile(c.input, "cm,c1,c2,LnErs0,At0,Bo0\n1,1,1,0,0,0\n");
     const std::string result = run(c.input, c.plotMode);
     EXPECT_EQ(result.substr(result.rfind('\n', result.size() - 2) + 1), std::string(c.picture) + "\n")
@@ -139,7 +139,7 @@ TEST_F(RunDriver, PictureSizeFollowsTheCountsAndTheTitle) {
       {"sizes\\" + name60 + ".txt", "cm,c1,c2,LnErs0\n1,1,0,0\n", 120, 368},
   };
   for (const SizeCase& c : cases) {
-    entry_test::resetState();
+    resetToLoadState();
     writeFile(c.input, c.text);
     const std::string result = run(c.input);
     const std::string picture = result.substr(result.rfind('\n', result.size() - 2) + 1);
@@ -151,7 +151,7 @@ TEST_F(RunDriver, PictureSizeFollowsTheCountsAndTheTitle) {
 
 TEST_F(RunDriver, PathSwitchZeroOrLessReadsTheDefaultInput) {
   for (int pathSwitch : {0, -1}) {
-    entry_test::resetState();
+    resetToLoadState();
     const std::string result = _main(pathSwitch, "no_such_file.txt", "", 1, 0, 2, kLaneErrors);
     EXPECT_EQ(result.substr(result.rfind('/') + 1), "eyemon_sample_lnerr_Lane3.bmp\n") << pathSwitch;
   }
@@ -242,7 +242,7 @@ TEST_F(RunDriver, LongTextsAreCutNeverOverrun) {
             inkOf("Best CMC1C2:4/4/1, At Bo:-2147483648 2021-Sep-17 Lane 0", 316, 9 * 8 + 31, 1, p));
 
   // The result text holds 299 bytes, and is cut before a character that does not fit whole.
-  entry_test::resetState();
+  resetToLoadState();
   const std::string folder(100, 'x');
   std::string name;
   for (int k = 0; k < 60; ++k) name += "\xc3\xa9";  // é, two bytes in UTF-8

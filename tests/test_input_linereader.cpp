@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/LineReader.h"
+#include "support/LoadState.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ Lines expectedLines(const std::string& bytes, int size) {
 
 class LineReader : public ::testing::Test {
  protected:
-  void SetUp() override { ReadLineInit(); }
+  void SetUp() override { resetToLoadState(); }
 };
 
 }  // namespace

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Puts the measurement table back into its state at load.
-void resetTable() { resetTableToLoadState(); }
-
 // Starts a run the way the run driver does (row and line counts to 0) and hands the lines to the parser
 // with their 1-based numbers.
 void run(const std::vector<std::string>& lines) {
@@ -63,7 +60,7 @@ void expectAll(const std::vector<Expect>& expects, const std::string& label) {
 
 class Parser : public ::testing::Test {
  protected:
-  void SetUp() override { resetTable(); }
+  void SetUp() override { resetToLoadState(); }
 };
 using ParserDeathTest = Parser;
 
@@ -214,7 +211,7 @@ TEST_F(Parser, HeaderNamesBindColumns) {
       {"LnErs4,BER,l,LnErs", {{"iLastErrVl", &iLastErrVl, 0}, {"iMaxLane", &iMaxLane, 0}}},
   };
   for (const Case& c : cases) {
-    resetTable();
+    resetToLoadState();
     run({c.header});
     expectAll(c.expects, c.header);
   }
@@ -241,7 +238,7 @@ TEST_F(Parser, DataFieldsReadAsIntegers) {
       {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
   };
   for (const Case& c : cases) {
-    resetTable();
+    resetToLoadState();
     run({"x,cm", std::string("1,") + c.field});
     EXPECT_EQ(iTable, 1) << c.field;
     EXPECT_EQ(iCm[0], c.value) << c.field;
@@ -276,12 +273,12 @@ TEST_F(Parser, LinesWithoutStoredFieldsAddNoRow) {
   run({"foo,cm", "1", "1,,"});
   EXPECT_EQ(iTable, 1);  // only "1,," reaches position 1
 
-  resetTable();
+  resetToLoadState();
   run({"", "cm,c1", "1,2"});  // an empty first line binds nothing, so no line is a row
   EXPECT_EQ(iTable, 0);
   EXPECT_EQ(iVcm, 0);
 
-  resetTable();
+  resetToLoadState();
   run({"cm,c1"});
   EXPECT_EQ(iTable, 0);
 }
@@ -324,7 +321,7 @@ TEST_F(Parser, BareNamesAndMinimaCarryOverIntoTheNextRun) {
   EXPECT_EQ(iFbo1, 1);
   EXPECT_EQ(iAtt1[0], 9);
 
-  resetTable();
+  resetToLoadState();
   run({"LnErs0,At", "0,3"});
   run({"At0", "9"});
   EXPECT_EQ(iMinAt0, 3) << "a numbered name does not preset the minimum";

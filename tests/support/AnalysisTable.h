@@ -1,17 +1,19 @@
 // tests/support/AnalysisTable.h
 //
-// What the analysis tests share: a fixture that empties the measurement table and points the plot value
-// columns at the lane-error columns, and helpers that append rows to it.
+// What the analysis tests share: a fixture that starts every test from the load state with the plot
+// value columns pointed at the lane-error columns, and helpers that append rows to the table.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "input/Table.h"
+#include "LoadState.h"
 
-// Empties the table and binds lanes 0..3 to iL0e..iL3e.
-inline void resetAnalysisTable() {
-  iTable = 0;
+// Puts all state back to its load state (resetToLoadState), so that the table is empty, then binds
+// lanes 0..3 to iL0e..iL3e.
+inline void startLaneErrorTable() {
+  resetToLoadState();
   depvar0 = iL0e;
   depvar1 = iL1e;
   depvar2 = iL2e;
@@ -37,5 +39,5 @@ inline void addPlane(std::int32_t c2, std::int32_t value) {
 
 class AnalysisTable : public ::testing::Test {
  protected:
-  void SetUp() override { resetAnalysisTable(); }
+  void SetUp() override { startLaneErrorTable(); }
 };

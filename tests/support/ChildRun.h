@@ -24,10 +24,8 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/ColorScale.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
-#include "input/Table.h"
 #include "LoadState.h"
 
 namespace hardening {
@@ -52,12 +50,6 @@ struct ChildCall {
   int blockSelector = 2;
   long long fileSizeLimit = -1;
 };
-
-// Puts the measurement table and the plot bindings back into their state at load.
-inline void ResetLoadState() {
-  resetTableToLoadState();
-  colorScale = nullptr;
-}
 
 // Whole content of the file at path; empty when it cannot be read.
 inline std::string ReadWhole(const std::string& path) {
@@ -161,7 +153,7 @@ inline ChildOutcome RunInChild(const ChildCall& call) {
       const rlimit limit = {bytes, bytes};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ResetLoadState();
+    resetToLoadState();
     _main(1, call.path.c_str(), "", call.columnSelector, call.rowSelector, call.blockSelector,
           call.plotMode);
     std::exit(0);

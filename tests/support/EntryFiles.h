@@ -1,7 +1,8 @@
 // tests/support/EntryFiles.h
 //
-// Shared by the run driver's tests: putting the process state back as it is at load, writing input
-// files, and reading the pictures a call writes.
+// Shared by the run driver's tests: a scratch folder of each test's own, input files with a fixed date,
+// and the pictures a call writes, read back and compared. Each test starts from resetToLoadState
+// (LoadState.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,20 +24,9 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "analysis/ColorScale.h"
-#include "entry/Result.h"
-#include "input/Table.h"
 #include "LoadState.h"
 
 namespace entry_test {
-
-// Puts the measurement table and the plot bindings back into their state at load.
-inline void resetState() {
-  resetTableToLoadState();
-  colorScale = nullptr;
-  returnMessage[0] = '\0';
-  pInFile = nullptr;
-}
 
 // Makes an empty folder of the scratch folder for the running test and works in it, so that tests
 // running side by side never share a file and no picture is left from an earlier run.

@@ -1,8 +1,8 @@
 // tests/support/GraphicsTest.h
 //
-// Helpers shared by the graphics tests: putting the canvas, palette, font and cursor back to the state
-// the library has when it is loaded, fresh scratch folders, whole-file reads, and comparison of painted
-// pixels against small pictures drawn as text.
+// Helpers shared by the graphics tests: a fixture that starts and ends every test in the state the
+// library has when it is loaded (resetToLoadState), fresh scratch folders, whole-file reads, and
+// comparison of painted pixels against small pictures drawn as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,34 +24,18 @@
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "graphics/Lines.h"
+#include "LoadState.h"
 
 namespace graphics_test {
 
 using Pixel = std::pair<int, int>;  // (x, y)
 using PixelSet = std::set<Pixel>;
 
-// Releases the canvas and the font and clears the palette, the flags and the cursor, as at load time.
-inline void fResetToLoadState() {
-  std::free(_GraphicDisplay);
-  _GraphicDisplay = nullptr;
-  GRAPHIC_MAX_ROW = 0;
-  GRAPHIC_MAX_COL = 0;
-  for (int i = 0; i < 256; ++i) _GraphicRedArray[i] = _GraphicGreenArray[i] = _GraphicBlueArray[i] = 0;
-  _GraphicSixteenColorMode = 0;
-  _GraphicBlackWhiteFlag = 0;
-  std::free(_GraphicFontMem);
-  _GraphicFontMem = nullptr;
-  _GraphicFontXSize = 0;
-  _GraphicFontYSize = 0;
-  _GraphicXCurPos = 0;
-  _GraphicYCurPos = 0;
-}
-
 // Every test starts from the load state, whatever ran before it in this process.
 class GraphicsTest : public ::testing::Test {
  protected:
-  void SetUp() override { fResetToLoadState(); }
-  void TearDown() override { fResetToLoadState(); }
+  void SetUp() override { resetToLoadState(); }
+  void TearDown() override { resetToLoadState(); }
 };
 
 // An empty folder of the scratch tree that belongs to the calling test alone.
