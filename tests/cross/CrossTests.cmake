@@ -122,4 +122,16 @@ function(tessaline_cross_call_all platform)
   tessaline_cross_call(${platform} no_data INPUT header_only.txt ENDING crlf FOLDER .
                        PATH header_only.txt CALLS 1 MODE 0 EXIT 1
                        EXPECT "ERROR: No data to process: header_only.txt" FIXTURES ${ARGN})
+  # A folder named with an accented letter, a CJK character and U+1F600, given as the exact bytes a
+  # JVM hands over (modified UTF-8: U+1F600 as two three-byte surrogates); the pictures land in the
+  # folder as the system names it, and the result text names them in the JVM's bytes.
+  set(folder "José_中_😀")
+  set(folder_mutf8 "4a6f73c3a95fe4b8ad5feda0bdedb880")
+  string(HEX "/small.txt" input_hex)
+  string(HEX "${summary}" summary_hex)
+  string(HEX "/small_lnerr_Lane0.bmp\n" picture_hex)
+  tessaline_cross_call(${platform} unicode_folder INPUT small.txt ENDING lf FOLDER "${folder}"
+                       PATH "hex:${folder_mutf8}${input_hex}" CALLS 1 MODE 2 EXIT 0
+                       EXPECT "hex:${summary_hex}${folder_mutf8}${picture_hex}"
+                       PICTURES "${folder}/small_lnerr_Lane0.bmp" FIXTURES ${ARGN})
 endfunction()

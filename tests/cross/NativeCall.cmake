@@ -8,7 +8,7 @@
 #   cmake -DRUNNER=<wine, wine64 or qemu-aarch64> -DHOST=<NativeHost> -DLIBRARY=<the cross-built library>
 #         -DWORK=<folder> -DINPUT=<file or empty> -DENDING=<lf|crlf>
 #         -DFOLDER=<subfolder of WORK for the input, or .> -DPATH=<path argument> -DCALLS=<n>
-#         -DMODE=<plot mode> -DEXIT=<status> -DEXPECT=<text>
+#         -DMODE=<plot mode> -DEXIT=<status> -DEXPECT=<text, or "hex:" and the bytes of the text>
 #         -DPICTURES=<pictures the call leaves, relative to WORK, comma-separated> -P NativeCall.cmake
 #
 # The caller's environment holds what the runner needs (WINEPREFIX and WINEDEBUG, or QEMU_LD_PREFIX)
@@ -39,7 +39,14 @@ set(faults "")
 if(NOT status STREQUAL "${EXIT}")
   string(APPEND faults "\nexit status ${status}, expected ${EXIT}")
 endif()
-if(EXIT EQUAL 0)
+if(EXPECT MATCHES "^hex:")
+  # A result text beyond ASCII is compared byte for byte.
+  string(HEX "${output}" output_hex)
+  string(SUBSTRING "${EXPECT}" 4 -1 expect_hex)
+  if(NOT output_hex STREQUAL expect_hex)
+    string(APPEND faults "\nresult text in hex:\n${output_hex}\nexpected:\n${expect_hex}")
+  endif()
+elseif(EXIT EQUAL 0)
   if(NOT output STREQUAL EXPECT)
     string(APPEND faults "\nresult text:\n${output}\nexpected:\n${EXPECT}")
   endif()

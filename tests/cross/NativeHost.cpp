@@ -8,6 +8,8 @@
 //
 //   NativeHost <library> <calls> <path switch> <input path> <second text> <column> <row> <block> <mode>
 //
+// An input path of "hex:" and hexadecimal digits passes the bytes they spell, exactly as a JVM would
+// hand over a path beyond ASCII (modified UTF-8), whatever the command line's own encoding.
 // Prints the result text of every call to standard output, unchanged. Exits 0 when all went well,
 // 2 on a wrong command line or a library that cannot be loaded or lacks an export name, 3 when the
 // library breaks the JNI contract (an unexpected JNI function, a string not released or released
@@ -68,6 +70,18 @@ std::vector<HostString*> madeStrings;  // strings made by NewStringUTF, in order
 }
 
 HostString* fHostString(jstring s) { return reinterpret_cast<HostString*>(s); }
+
+// The bytes of a command-line text: the text itself, or the bytes that the hexadecimal digits after
+// a "hex:" spell.
+std::string fArgumentBytes(const char* text) {
+  if (std::strncmp(text, "hex:", 4) != 0) return text;
+  std::string bytes;
+  for (const char* at = text + 4; at[0] != '\0' && at[1] != '\0'; at += 2) {
+    const char pair[3] = {at[0], at[1], '\0'};
+    bytes += static_cast<char>(std::strtol(pair, nullptr, 16));
+  }
+  return bytes;
+}
 
 // Every function of the table the DLL must not use: names its slot and ends the host.
 template <int Slot>
@@ -171,7 +185,7 @@ int main(int argc, char** argv) {
   const int calls = std::atoi(argv[2]);
   for (int call = 0; call < calls; ++call) {
     HostString path;
-    path.utf = argv[4];
+    path.utf = fArgumentBytes(argv[4]);
     HostString secondText;
     secondText.utf = argv[5];
     const std::size_t madeBefore = madeStrings.size();
