@@ -83,11 +83,13 @@ endforeach()
 
 # The jar: the host's classes (the host class Tessaline, its loader and the Java API, with Tessaline
 # as the main class) and every native under natives/<platform>/, listed in natives/index.txt.
+# TESSALINE_JAR_NATIVES names each native as "<platform>/<file>=<path>", comma-separated, for the
+# packer and for the jar's tests.
 get_target_property(host_jar tessaline_host JAR_FILE)
-string(REPLACE ";" "," natives_argument "${natives}")
+string(REPLACE ";" "," TESSALINE_JAR_NATIVES "${natives}")
 add_custom_command(OUTPUT "${TESSALINE_JAR}"
                    COMMAND ${CMAKE_COMMAND} -DJAR_TOOL=${Java_JAR_EXECUTABLE} -DHOST_JAR=${host_jar}
-                           -DNATIVES=${natives_argument} -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
+                           -DNATIVES=${TESSALINE_JAR_NATIVES} -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
                            -DOUTPUT=${TESSALINE_JAR} -P ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
                    DEPENDS ${host_jar} ${native_files} ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
                    COMMENT "Packing tessaline.jar"

@@ -1,6 +1,6 @@
 /* entry/win32/jni_md.h
  *
- * The machine-dependent part of the JNI declarations for the 32-bit Windows build. jni.h takes from
+ * The machine-dependent part of the JNI declarations for the Windows builds. jni.h takes from
  * here the attributes that export and import functions, the calling convention of every JNI function,
  * and the three integer types whose width the language alone does not fix. The cross build puts this
  * folder on the include path ahead of the JDK's include folder and leaves the JDK's own platform folder
@@ -16,7 +16,8 @@
 #define JNIIMPORT __declspec(dllimport)
 
 /* The calling convention of a 32-bit Windows virtual machine: the callee removes its arguments, and
-   the exported name carries their byte count (nine 4-byte arguments: "@36"). */
+   the exported name carries their byte count (nine 4-byte arguments: "@36"). 64-bit Windows has a
+   single calling convention; its compilers take this keyword and change nothing. */
 #define JNICALL __stdcall
 
 /* Java int: 32 bits (int is 32 bits wide on every Windows compiler). */

@@ -43,9 +43,10 @@ import java.util.Set;
  *   <li>the native that tessaline.jar carries for this platform (from {@code os.name} and
  *       {@code os.arch}): it is copied into a fresh folder that only the user may enter, inside the
  *       folder named by the system property {@value #FOLDER_PROPERTY} or else inside
- *       {@code java.io.tmpdir}, loaded from there, and removed again: at once where the system lets
- *       a loaded library be removed (Linux), else when the virtual machine exits. Name another
- *       folder where the temporary folder does not allow running code.
+ *       {@code java.io.tmpdir}, loaded from there, and removed again where the system allows it:
+ *       at once on Linux, where a loaded library stays mapped without its file; Windows keeps a
+ *       loaded DLL from being removed, so there the copy stays. Name another folder where the
+ *       temporary folder does not allow running code.
  * </ol>
  *
  * A platform the jar carries no native for gets an {@link UnsatisfiedLinkError} that names the
@@ -175,7 +176,7 @@ public final class NativeLoader {
   }
 
   // Returns the entries of the jar's index of natives; none when there is no index.
-  private static List<String> carriedEntries() throws IOException {
+  static List<String> carriedEntries() throws IOException {
     List<String> entries = new ArrayList<>();
     try (InputStream index = NativeLoader.class.getResourceAsStream(INDEX)) {
       if (index == null) return entries;
@@ -187,8 +188,9 @@ public final class NativeLoader {
     return entries;
   }
 
-  // Removes the loaded copy and its folder now, or, where the system keeps a loaded library from
-  // being removed, when the virtual machine exits (the file first, then the folder).
+  // Removes the loaded copy and its folder now. Where the system keeps a loaded library from being
+  // removed (Windows), both are left to the exit of the virtual machine, which removes them (the file
+  // first, then the folder) only if the system lets the library go by then.
   private static void remove(Path file) {
     Path folder = file.getParent();
     try {

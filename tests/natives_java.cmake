@@ -1,0 +1,56 @@
+# tests/natives_java.cmake
+#
+# tessaline.jar and the Java side of the library: the jar's entries, the command it is in an empty
+# folder, the loader's order of places and its private copy, and the README's Java program
+# (tests/natives_java/check.py, one CTest test per case); then the JUnit 5 tests of the loader and the
+# typed API (tests/natives_java/tessaline), each class one CTest test run by JUnit's console launcher
+# against the real jar, with the natives it carries.
+if(NOT TESSALINE_ALL_NATIVES)
+  return()
+endif()
+
+find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
+include(UseJava)
+find_program(TESSALINE_PYTHON python3 REQUIRED)
+# Debian's junit5 package: the console launcher holds JUnit's engine and its API in one jar.
+find_file(TESSALINE_JUNIT_CONSOLE junit-platform-console-standalone.jar PATHS /usr/share/java
+          REQUIRED NO_DEFAULT_PATH)
+
+set(TESSALINE_JAVA_SCRATCH "${TESSALINE_TEST_SCRATCH}/natives_java")
+file(MAKE_DIRECTORY "${TESSALINE_JAVA_SCRATCH}/tmp")
+
+set(TESSALINE_JAR_CASES
+    jar_entries command_empty_folder copy_removed library_property library_path unknown_platform
+    readme_program)
+foreach(case IN LISTS TESSALINE_JAR_CASES)
+  add_test(NAME natives_java.${case}
+           COMMAND ${TESSALINE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/check.py ${case}
+                   --java ${Java_JAVA_EXECUTABLE} --javac ${Java_JAVAC_EXECUTABLE}
+                   --jar ${TESSALINE_JAR} --natives ${TESSALINE_JAR_NATIVES}
+                   --library $<TARGET_FILE:TessalineInterface>
+                   --libdir $<TARGET_FILE_DIR:TessalineInterface>
+                   --fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
+                   --sample ${PROJECT_SOURCE_DIR}/samples/eyemon_sample.txt
+                   --readme ${PROJECT_SOURCE_DIR}/README.md --work ${TESSALINE_JAVA_SCRATCH})
+  set_tests_properties(natives_java.${case} PROPERTIES TIMEOUT 120)
+endforeach()
+
+# The JUnit tests, compiled against the host's classes and JUnit's API.
+set(TESSALINE_JUNIT_CLASSES AnalysisTest EyeMonitorTest NativeLoaderTest)
+set(junit_sources "")
+foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
+  list(APPEND junit_sources ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/tessaline/${class}.java)
+endforeach()
+add_jar(tessaline_junit_tests SOURCES ${junit_sources}
+        INCLUDE_JARS tessaline_host ${TESSALINE_JUNIT_CONSOLE} OUTPUT_NAME TessalineJUnitTests)
+add_dependencies(tessaline_junit_tests tessaline_jar)
+get_target_property(junit_tests_jar tessaline_junit_tests JAR_FILE)
+foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
+  add_test(NAME natives_java.junit.${class}
+           COMMAND ${Java_JAVA_EXECUTABLE} -Djava.io.tmpdir=${TESSALINE_JAVA_SCRATCH}/tmp
+                   -Dtessaline.test.fixtures=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
+                   -jar ${TESSALINE_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
+                   --fail-if-no-tests --class-path ${junit_tests_jar}:${TESSALINE_JAR}
+                   --select-class tessaline.${class})
+  set_tests_properties(natives_java.junit.${class} PROPERTIES TIMEOUT 120 ENVIRONMENT "TZ=UTC")
+endforeach()
