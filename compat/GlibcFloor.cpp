@@ -48,11 +48,11 @@ struct FindObjectSearch {
   bool found;
 };
 
-// Called for each loaded object: when one of its loaded segments holds the address, fills in the
-// result (the object's whole mapping and its exception-frame header) and ends the walk.
+// Called for each loaded object: when its mapping, from its lowest loaded segment to the end of its
+// highest, holds the address, fills in the result (those bounds and its exception-frame header) and
+// ends the walk.
 int fVisitObject(dl_phdr_info* object, std::size_t, void* data) {
   FindObjectSearch* search = static_cast<FindObjectSearch*>(data);
-  bool holds = false;
   ElfW(Addr) start = ~static_cast<ElfW(Addr)>(0);
   ElfW(Addr) end = 0;
   void* frameHeader = nullptr;
@@ -63,12 +63,11 @@ int fVisitObject(dl_phdr_info* object, std::size_t, void* data) {
       const ElfW(Addr) past = first + segment.p_memsz;
       if (first < start) start = first;
       if (past > end) end = past;
-      if (search->address >= first && search->address < past) holds = true;
     } else if (segment.p_type == PT_GNU_EH_FRAME) {
       frameHeader = reinterpret_cast<void*>(first);
     }
   }
-  if (!holds) return 0;
+  if (search->address < start || search->address >= end) return 0;
   search->result->dlfo_flags = 0;
   search->result->dlfo_map_start = reinterpret_cast<void*>(start);
   search->result->dlfo_map_end = reinterpret_cast<void*>(end);
@@ -80,7 +79,7 @@ int fVisitObject(dl_phdr_info* object, std::size_t, void* data) {
 
 }  // namespace
 
-// Finds the loaded object whose segments hold address and fills in *result: the bounds of its mapping
+// Finds the loaded object whose mapping holds address and fills in *result: the bounds of its mapping
 // and the address of its exception-frame header (null when it has none). Returns 0, or -1 when no
 // loaded object holds the address. The unwinder, the one caller, reads neither the flags nor the link
 // map; the link map is left null.
