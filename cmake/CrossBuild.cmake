@@ -4,10 +4,11 @@
 # BUILD_DIR with one of the toolchain files beside this script, as a developer would by hand. The
 # main build runs it for the natives that tessaline.jar carries, the cross tests for their test host.
 # Fails when a step fails; a compiler warning fails it too, since the sources build clean on every
-# platform. The output is shown only then.
+# platform. The output is shown only then. Without JOBS the build takes the job slots of the make
+# that runs this script, if it shares them, or runs one job at a time.
 #
 #   cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<folder> -DTOOLCHAIN=<toolchain file>
-#         -DDEFAULT_INPUT=<built-in default input path> -DTARGETS=<target,target...> -DJOBS=<n>
+#         -DDEFAULT_INPUT=<built-in default input path> -DTARGETS=<target,target...> [-DJOBS=<n>]
 #         -P CrossBuild.cmake
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
@@ -19,7 +20,11 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "configuring the cross build in ${BUILD_DIR} failed:\n${output}")
 endif()
 string(REPLACE "," ";" targets "${TARGETS}")
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} -j ${JOBS} --target ${targets}
+set(parallel "")
+if(JOBS)
+  set(parallel -j ${JOBS})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} ${parallel} --target ${targets}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the cross build in ${BUILD_DIR} failed:\n${output}")
