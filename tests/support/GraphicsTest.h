@@ -55,11 +55,13 @@ inline std::set<std::string> fEntries(const std::filesystem::path& dir) {
   return names;
 }
 
+// The bytes of the file at path; empty when it cannot be read.
 inline std::vector<unsigned char> fReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Creates (or replaces) the file at path with bytes.
 inline void fWriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -72,6 +74,7 @@ inline std::uint32_t fField32(const std::vector<unsigned char>& bytes, std::size
   return value;
 }
 
+// The palette index of pixel (x, y) of the canvas, which must lie on it.
 inline int fPixelAt(int x, int y) {
   return _GraphicDisplay[static_cast<std::size_t>(y) * GRAPHIC_MAX_COL + x];
 }

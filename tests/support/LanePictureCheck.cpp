@@ -13,6 +13,7 @@
 
 namespace {
 
+// The bytes of the file at path; empty when it cannot be opened.
 std::string ReadAll(const std::string& path) {
   std::string bytes;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {

@@ -79,6 +79,8 @@ std::int32_t fValue(const char* text) {
   return static_cast<std::int32_t>(value);
 }
 
+// Binds column c of the model to field position as a header name does: index, presence, a fresh
+// running maximum and, for a lane-error column, the lane bookkeeping.
 void fBind(int c, std::int32_t position) {
   m.index[c] = position;
   m.presence[c]++;
