@@ -1,12 +1,20 @@
 // input/Parser.cpp
 //
-// Field splitting and the line parser of the eye-monitor format. A header line binds columns by name; a
-// data line is stored through a lookup from field position to the columns bound there, so that the cost
-// of a field does not grow with the number of columns the format knows.
+// Field splitting and the line parser of the eye-monitor format. A header line binds columns by name. A
+// data line of the length the run driver hands over is read as a whole: where its commas stand gives
+// every field, and each present column takes the field at its field index; a field of a few digits, as
+// nearly all are, is read eight bytes at once, any other field the general way. A longer line is read
+// field after field where it stands, through a lookup from field position to the columns bound there.
+// Both ways store the same values.
 #include "input/Parser.h"
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "entry/Result.h"
 #include "input/Table.h"
@@ -78,6 +86,24 @@ constexpr int kFieldSlots = 2048;
 constexpr int kPlainDigits = 9;
 static_assert(kPlainDigits <= kFieldChars, "a plain field is never cut");
 
+// A data line of kWholeLineMin to kWholeLineMax characters that holds nothing but digits and commas
+// is read as a whole, in blocks of sixteen bytes and words of eight that never reach past its last
+// character. That needs the bytes of a word stored lowest first and a compiler that counts trailing
+// zero bits; every other line is read field after field.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kWholeLines = true;
+#else
+constexpr bool kWholeLines = false;
+#endif
+constexpr std::size_t kWordBytes = 8;    // a field of up to this many digits is read at once
+constexpr std::size_t kBlockBytes = 16;  // the commas of this many bytes are found at once...
+constexpr std::size_t kChunkBytes = 64;  // ...and those of this many bytes listed together
+constexpr std::size_t kWholeLineMin = kBlockBytes;
+constexpr std::size_t kWholeLineMax = 2047;
+// Where the fields of the line read as a whole start: field k at iFieldStart[k], ending (at its comma
+// or at the end of the line) one byte before iFieldStart[k + 1].
+std::uint16_t iFieldStart[kWholeLineMax + 2];
+
 // The columns bound at each position, as chains in store order. A link is a column number plus 1, so that
 // 0 (the state at load, when no column is present) ends a chain.
 std::uint8_t iFirstColumnAt[kFieldSlots];  // first column bound at the position
@@ -123,11 +149,13 @@ void fBuildFieldLookup() {
 // Says whether the lookup still matches the field indexes and presence counters. They are globals that
 // carry over between runs and may be set from outside the parser.
 bool fFieldLookupIsCurrent() {
+  // Every column is compared, without an early way out: one test at the end.
+  std::int32_t differs = 0;
   for (int c = 0; c < kColumns; ++c) {
-    if (*kColumn[c].fieldIndex != iBuiltFieldIndex[c]) return false;
-    if ((*kColumn[c].presence != 0) != iBuiltPresent[c]) return false;
+    differs |= *kColumn[c].fieldIndex ^ iBuiltFieldIndex[c];
+    differs |= static_cast<std::int32_t>((*kColumn[c].presence != 0) != iBuiltPresent[c]);
   }
-  return true;
+  return differs == 0;
 }
 
 // Says whether column c is present and bound at a field position.
@@ -144,10 +172,10 @@ bool fAnyBoundAt(std::int64_t position) {
   return false;
 }
 
-// Stores a data value into row iTable of column c and updates the column's running extremes.
-void fStore(int c, std::int32_t value) {
+// Stores a data value into row `row` of column c and updates the column's running extremes.
+void fStore(int c, std::int32_t row, std::int32_t value) {
   const Column& column = kColumn[c];
-  column.cells[iTable] = value;
+  column.cells[row] = value;
   if (column.maximum != nullptr && value > *column.maximum) *column.maximum = value;
   if (column.minimum != nullptr && value < *column.minimum) *column.minimum = value;
 }
@@ -200,35 +228,30 @@ void fReadHeader(char* line) {
 // true with its value and the cursor past the field and its comma, or false with the cursor unmoved.
 // Taking the field with fSplit and reading it with fReadInt gives the same value.
 bool fTakePlainField(char** cursor, std::int32_t* value) {
-  const char* at = *cursor;
-  std::int32_t number = 0;
-  int digits = 0;
-  while (digits < kPlainDigits && at[digits] >= '0' && at[digits] <= '9') {
-    number = number * 10 + (at[digits] - '0');
-    ++digits;
+  char* const start = *cursor;
+  char* at = start;
+  // A longer run of digits wraps the number around, and is then not taken.
+  std::uint32_t number = 0;
+  for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - std::uint32_t{'0'}) <= 9; ++at) {
+    number = number * 10 + digit;
   }
-  if (digits == 0 || (at[digits] != ',' && at[digits] != '\0')) return false;
-  *value = number;
-  *cursor += at[digits] == ',' ? digits + 1 : digits;
+  const std::ptrdiff_t digits = at - start;
+  if (digits == 0 || digits > kPlainDigits || (*at != ',' && *at != '\0')) return false;
+  *value = static_cast<std::int32_t>(number);
+  *cursor = *at == ',' ? at + 1 : at;
   return true;
 }
 
-// Stores the fields of a data line into the columns bound at their positions; the line becomes a row
-// when at least one field was stored. Ends the process when a non-empty line finds the table full.
-void fReadData(char* line, int lineNumber) {
-  if (*line == '\0') return;  // an empty line has no field
-  if (iTable >= kTableRows) {
-    char detail[32];
-    std::snprintf(detail, sizeof detail, "Line: %d", lineNumber);
-    errorout("Internal Table Overflow", detail);
-  }
+// Stores the fields of a data line into row `row` of the columns bound at their positions, reading the
+// line where it stands, field after field; returns how many values were stored.
+int fReadFieldsInPlace(char* line, std::int32_t row) {
   if (!fFieldLookupIsCurrent()) fBuildFieldLookup();
-
   char field[kFieldChars + 1];
+  const std::int64_t lastBound = iLastBoundField;
   int stored = 0;
   char* rest = line;
   // Past the last bound position no field can be stored, so the rest of the line is not looked at.
-  for (std::int64_t position = 0; *rest != '\0' && position <= iLastBoundField; ++position) {
+  for (std::int64_t position = 0; *rest != '\0' && position <= lastBound; ++position) {
     if (!fAnyBoundAt(position)) {
       char* comma = std::strchr(rest, ',');
       rest = comma != nullptr ? comma + 1 : rest + std::strlen(rest);
@@ -241,18 +264,179 @@ void fReadData(char* line, int lineNumber) {
     }
     if (position < kFieldSlots) {
       for (int link = iFirstColumnAt[position]; link != 0; link = iNextColumnAt[link - 1]) {
-        fStore(link - 1, value);
+        fStore(link - 1, row, value);
         ++stored;
       }
     } else {
       for (int c = 0; c < kColumns; ++c) {
         if (!fBoundAt(c, position)) continue;
-        fStore(c, value);
+        fStore(c, row, value);
         ++stored;
       }
     }
   }
-  if (stored != 0) ++iTable;
+  return stored;
+}
+
+#if !defined(__SSE2__)
+// Returns the top bits of the eight bytes of word, lowest byte first, as the eight low bits.
+std::uint32_t fTopBits(std::uint64_t word) {
+  return static_cast<std::uint32_t>((((word & 0x8080808080808080u) >> 7) * 0x0102040810204080u) >> 56);
+}
+
+// Returns the mask of the bytes of word that equal byte: the top bit of each such byte set, every other
+// bit clear.
+std::uint64_t fBytesEqual(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (0x0101010101010101u * byte);
+  return ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x | 0x7F7F7F7F7F7F7F7Fu);
+}
+#endif
+
+// Returns the bit mask of the commas among the kBlockBytes bytes of text (bit j for text[j]), and adds
+// to *other the mask of the bytes that are neither a digit nor a comma.
+std::uint32_t fBlockCommas(const char* text, std::uint32_t* other) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));  // "0".."9" become 0..9
+  const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  const __m128i commas = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
+  *other |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(digits, commas))) ^ 0xFFFFu;
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(commas));
+#else
+  std::uint32_t commaBits = 0;
+  for (std::size_t k = 0; k < kBlockBytes / kWordBytes; ++k) {
+    std::uint64_t word;
+    std::memcpy(&word, text + kWordBytes * k, sizeof word);
+    const std::uint64_t offset = word ^ 0x3030303030303030u;  // "0".."9" become 0..9
+    const std::uint64_t nonDigit = (((offset & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | offset);
+    const std::uint64_t commas = fBytesEqual(word, ',');
+    commaBits |= fTopBits(commas) << (8 * k);
+    *other |= fTopBits(nonDigit & ~commas) << (8 * k);
+  }
+  return commaBits;
+#endif
+}
+
+// Finds where the fields of text (length characters, kWholeLineMin to kWholeLineMax) start, into
+// iFieldStart, and returns how many fields it has, or -1 when some character is neither a digit nor a
+// comma. A comma that ends the line opens no further field.
+std::int64_t fFindFields(const char* text, std::size_t length) {
+  std::uint32_t other = 0;
+  std::size_t commas = 0;
+  iFieldStart[0] = 0;
+  for (std::size_t chunk = 0; chunk < length; chunk += kChunkBytes) {
+    std::uint64_t bits = 0;
+    for (std::size_t at = chunk; at < chunk + kChunkBytes && at < length; at += kBlockBytes) {
+      if (at + kBlockBytes <= length) {
+        bits |= std::uint64_t{fBlockCommas(text + at, &other)} << (at - chunk);
+      } else {
+        // The last block ends with the line: its bytes before `at` were sorted already.
+        const unsigned seen = static_cast<unsigned>(at + kBlockBytes - length);
+        std::uint32_t lastOther = 0;
+        bits |= std::uint64_t{fBlockCommas(text + length - kBlockBytes, &lastOther) >> seen} << (at - chunk);
+        other |= lastOther >> seen;
+      }
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      iFieldStart[++commas] = static_cast<std::uint16_t>(chunk + static_cast<std::size_t>(__builtin_ctzll(bits)) + 1);
+    }
+  }
+  if (other != 0) return -1;
+  iFieldStart[commas + 1] = static_cast<std::uint16_t>(length + 1);
+  return static_cast<std::int64_t>(iFieldStart[commas] < length ? commas + 1 : commas);
+}
+
+// Returns the value of the field of `digits` digits (1 to kWordBytes) at the start of word, whose bytes
+// are stored lowest first.
+std::int32_t fDigitWordValue(std::uint64_t word, std::size_t digits) {
+  // "0".."9" become the bytes 0..9, and with them moved to the top of the word the first digit stands
+  // in the highest place and the places above it hold zeros: pairs of digits are summed, then groups
+  // of four, then (in a word of eight) all of them.
+  if (digits <= 4) {
+    std::uint32_t v = (static_cast<std::uint32_t>(word) ^ 0x30303030u) << (32 - 8 * digits);
+    v = v * 10 + (v >> 8);
+    return static_cast<std::int32_t>((v & 0xFFu) * 100 + ((v >> 16) & 0xFFu));
+  }
+  std::uint64_t v = (word ^ 0x3030303030303030u) << (64 - 8 * digits);
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFu) * 0x000F424000000064u +
+       ((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >> 32;
+  return static_cast<std::int32_t>(v);
+}
+
+// Stores the field at the field index of column c, of text (length characters of digits and commas,
+// with `fields` fields), into row `row` of the column when the column is present and the line has that
+// field; returns 1 when it did. The column is a constant, so that its addresses are known here.
+template <int c>
+int fStoreField(const char* text, std::size_t length, std::int64_t fields, std::int32_t row) {
+  constexpr const Column& column = kColumn[c];
+  if (*column.presence == 0) return 0;
+  const std::int64_t k = *column.fieldIndex;
+  if (static_cast<std::uint64_t>(k) >= static_cast<std::uint64_t>(fields)) return 0;
+  const std::size_t start = iFieldStart[k], digits = iFieldStart[k + 1] - 1u - start;
+  std::int32_t value;
+  if (digits - 1 < kWordBytes) {
+    // The word that holds the field, read where it ends inside the line when the field comes late.
+    std::uint64_t word;
+    if (start <= length - kWordBytes) {
+      std::memcpy(&word, text + start, sizeof word);
+    } else {
+      std::memcpy(&word, text + length - kWordBytes, sizeof word);
+      word >>= 8 * (start - (length - kWordBytes));
+    }
+    value = fDigitWordValue(word, digits);
+  } else {
+    char field[kFieldChars + 1];
+    char* cursor = const_cast<char*>(text) + start;
+    fSplit(&cursor, ',', field, kFieldChars, 0);
+    value = fReadInt(field);
+  }
+  column.cells[row] = value;
+  if constexpr (column.maximum != nullptr) {
+    if (value > *column.maximum) *column.maximum = value;
+  }
+  if constexpr (column.minimum != nullptr) {
+    if (value < *column.minimum) *column.minimum = value;
+  }
+  return 1;
+}
+
+// Stores the fields of text into row `row` of every column, in store order; returns how many.
+template <int... c>
+int fStoreFields(std::integer_sequence<int, c...>, const char* text, std::size_t length, std::int64_t fields,
+                 std::int32_t row) {
+  return (fStoreField<c>(text, length, fields, row) + ...);
+}
+
+// Reads the data line text of length characters (kWholeLineMin to kWholeLineMax) as a whole and stores
+// its fields into row `row` of the present columns, each from the field at its field index; returns how
+// many values were stored, as fReadFieldsInPlace would, or -1 when some character is neither a digit
+// nor a comma.
+int fReadFieldsWhole(const char* text, std::size_t length, std::int32_t row) {
+  const std::int64_t fields = fFindFields(text, length);
+  if (fields < 0) return -1;
+  return fStoreFields(std::make_integer_sequence<int, kColumns>(), text, length, fields, row);
+}
+
+// Stores the fields of a data line into the columns bound at their positions, after turning its tabs
+// into blanks; the line becomes a row when at least one field was stored. Ends the process when a
+// non-empty line finds the table full.
+void fReadData(char* line, int lineNumber) {
+  const std::size_t length = std::strlen(line);
+  if (length == 0) return;  // an empty line has no field
+  if (iTable >= kTableRows) {
+    char detail[32];
+    std::snprintf(detail, sizeof detail, "Line: %d", lineNumber);
+    errorout("Internal Table Overflow", detail);
+  }
+  const std::int32_t row = iTable;
+  const bool whole = kWholeLines && length >= kWholeLineMin && length <= kWholeLineMax;
+  int stored = whole ? fReadFieldsWhole(line, length, row) : -1;
+  if (stored < 0) {
+    fDeTab(line);
+    stored = fReadFieldsInPlace(line, row);
+  }
+  if (stored != 0) iTable = row + 1;
 }
 
 }  // namespace
@@ -319,8 +503,8 @@ std::int32_t fReadInt(const char* text) {
 
 // Parses one header or data line into the measurement table.
 void procline(char* line, int lineNumber) {
-  fDeTab(line);
   if (lineNumber == 1) {
+    fDeTab(line);
     fReadHeader(line);
   } else {
     fReadData(line, lineNumber);
