@@ -20,8 +20,8 @@ set(TESSALINE_JAVA_SCRATCH "${TESSALINE_TEST_SCRATCH}/natives_java")
 file(MAKE_DIRECTORY "${TESSALINE_JAVA_SCRATCH}/tmp")
 
 set(TESSALINE_JAR_CASES
-    jar_entries command_empty_folder copy_removed library_property library_path unknown_platform
-    readme_program)
+    jar_entries command_empty_folder copy_removed library_property library_path
+    native_that_cannot_load unknown_platform readme_program)
 foreach(case IN LISTS TESSALINE_JAR_CASES)
   add_test(NAME natives_java.${case}
            COMMAND ${TESSALINE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/check.py ${case}

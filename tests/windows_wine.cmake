@@ -2,16 +2,18 @@
 #
 # The Windows natives, 32-bit and 64-bit, tested on this machine under Wine (tests/cross has the
 # scripts and the test host). For each, <prefix>_build cross-compiles TessalineInterface.dll and the
-# test host into its folder, <prefix>_wine_prefix prepares a Wine prefix of its own in the build tree;
-# then the DLL's export and import tables are checked, its entry point is called under Wine on
-# fixture files, and its pictures are compared byte for byte with those of the Linux build. The
-# 32-bit tests are named windows_*, the 64-bit ones windows_x64_*.
+# test host into its folder, <prefix>_wine_prefix prepares a Wine prefix of its own in the build tree
+# and keeps its server running until <prefix>_wine_stop; then the DLL's export and import tables are
+# checked, its entry point is called under Wine on fixture files, and its pictures are compared byte
+# for byte with those of the Linux build. The 32-bit tests are named windows_*, the 64-bit ones
+# windows_x64_*.
 if(NOT TESSALINE_ALL_NATIVES)
   return()
 endif()
 include(${CMAKE_CURRENT_SOURCE_DIR}/cross/CrossTests.cmake)
 
 find_program(TESSALINE_WINE wine REQUIRED)
+find_program(TESSALINE_WINESERVER wineserver REQUIRED)
 # The 64-bit loader, which Debian keeps beside Wine's other programs.
 find_program(TESSALINE_WINE64 wine64 PATHS /usr/lib/wine REQUIRED)
 
@@ -42,9 +44,14 @@ foreach(platform IN LISTS windows_platforms)
                            ENVIRONMENT ${environment})
 
   add_test(NAME ${prefix}_wine_prefix
-           COMMAND ${CMAKE_COMMAND} -DWINE=${loader_${platform}}
-                   -P ${TESSALINE_CROSS_SCRIPTS}/WinePrefix.cmake)
+           COMMAND ${CMAKE_COMMAND} -DWINE=${loader_${platform}} -DWINESERVER=${TESSALINE_WINESERVER}
+                   -DACTION=start -P ${TESSALINE_CROSS_SCRIPTS}/WinePrefix.cmake)
   set_tests_properties(${prefix}_wine_prefix PROPERTIES FIXTURES_SETUP ${prefix}_wine TIMEOUT 180
+                       ENVIRONMENT "${environment}")
+  add_test(NAME ${prefix}_wine_stop
+           COMMAND ${CMAKE_COMMAND} -DWINESERVER=${TESSALINE_WINESERVER} -DACTION=stop
+                   -P ${TESSALINE_CROSS_SCRIPTS}/WinePrefix.cmake)
+  set_tests_properties(${prefix}_wine_stop PROPERTIES FIXTURES_CLEANUP ${prefix}_wine TIMEOUT 60
                        ENVIRONMENT "${environment}")
 
   add_test(NAME ${prefix}_dll_tables

@@ -170,6 +170,13 @@ public final class NativeLoader {
     }
     try {
       System.load(file.toString());
+    } catch (UnsatisfiedLinkError refused) {
+      UnsatisfiedLinkError error = new UnsatisfiedLinkError(
+          "cannot load the copy of the jar's native " + file + " (where the folder does not allow "
+          + "running code, -D" + FOLDER_PROPERTY + "=FOLDER names another): " + refused.getMessage());
+      error.initCause(refused);
+      error.addSuppressed(notOnLibraryPath);
+      throw error;
     } finally {
       remove(file);
     }

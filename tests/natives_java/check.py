@@ -179,6 +179,31 @@ def case_library_path(opts):
            "not on the library path, the jar's native is copied: " + process.stderr)
 
 
+def case_native_that_cannot_load(opts):
+    """A carried native that does not load here is named, and its copy removed all the same."""
+    folder = fresh_folder(opts, "cannot_load")
+    copies = os.path.join(folder, "copies")
+    os.makedirs(copies)
+    stage(opts, folder)
+    carried = natives(opts)
+    own = next(entry for entry in carried if entry.startswith("linux-x86-64/"))
+    other = next(entry for entry in carried if entry.startswith("linux-aarch64/"))
+    # The jar with the aarch64 native in the place of this machine's.
+    jar = os.path.join(folder, "tessaline.jar")
+    with zipfile.ZipFile(opts.jar) as original:
+        entries = [(info.filename, original.read(info.filename)) for info in original.infolist()]
+    contents = dict(entries)
+    with zipfile.ZipFile(jar, "w") as changed:
+        for name, data in entries:
+            changed.writestr(name, contents["natives/" + other] if name == "natives/" + own else data)
+    process = java(opts, ["-Djava.library.path=" + folder, "-D%s=%s" % (FOLDER_PROPERTY, copies),
+                          "-jar", jar, "small.txt"], folder)
+    expect(process.returncode != 0, "a native of another processor: exit status 0")
+    expect("UnsatisfiedLinkError: cannot load the copy of the jar's native " + copies in process.stderr,
+           "a native of another processor: " + process.stderr)
+    expect_equal(os.listdir(copies), [], "left in " + copies)
+
+
 def case_unknown_platform(opts):
     """A platform without a native in the jar is told which it is and which the jar carries."""
     folder = fresh_folder(opts, "platform")
