@@ -103,9 +103,18 @@ void fBuildCellRanges(int lane) {
   if (rangeValue == nullptr) return;
 
   for (std::int32_t i = 0; i < iTable; ++i) {
-    const std::int32_t cm = iCm[i], c1 = iC1[i], c2 = iC2[i];
-    if (fInBox(cm, c1, c2)) fWiden(rangeValue[i], &boxMin[c2][c1][cm], &boxMax[c2][c1][cm]);
-    else outsideRow[outsideCount++] = i;
+    // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
+    const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
+                        c2 = static_cast<std::uint32_t>(iC2[i]);
+    if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
+      const std::int32_t value = rangeValue[i];
+      std::int32_t& smallest = boxMin[c2][c1][cm];
+      std::int32_t& largest = boxMax[c2][c1][cm];
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
+    } else {
+      outsideRow[outsideCount++] = i;
+    }
   }
   std::sort(outsideRow, outsideRow + outsideCount, fSettingBefore);
   std::int32_t s = 0;

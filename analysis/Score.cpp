@@ -15,11 +15,20 @@ void fGenScore(int lane, int cellCount) {
   std::memset(iScore, 0, sizeof iScore);
   const std::int32_t* value = fPlotColumn(lane);
   if (value == nullptr) return;
+  // Neighbouring rows count into different tallies, so that a row need not wait for the count of the
+  // row before it when both have the same C2; a row adds 1 when it passes and 0 when not.
+  constexpr int kTallies = 4;
+  std::int32_t passes[kTallies][kPlanes] = {};
   for (std::int32_t i = 0; i < iTable; ++i) {
-    if (value[i] == 0 && iC2[i] >= 0 && iC2[i] < kPlanes) ++iScore[iC2[i]];
+    const std::uint32_t c2 = static_cast<std::uint32_t>(iC2[i]);
+    if (c2 < kPlanes) passes[i % kTallies][c2] += value[i] == 0 ? 1 : 0;
   }
   // At most kTableRows rows per plane, so count * 100 stays far inside 32 bits.
-  for (std::int32_t& score : iScore) score = score * 100 / cellCount;
+  for (int c2 = 0; c2 < kPlanes; ++c2) {
+    std::int32_t count = 0;
+    for (const auto& tally : passes) count += tally[c2];
+    iScore[c2] = count * 100 / cellCount;
+  }
 }
 
 // Tells whether some in-range setting has more than two rows.

@@ -76,6 +76,7 @@ void fReadInput() {
   while (ReadLine(pInFile, sLine, kLineBufferSize) != -1) {
     ++iInputLine;
     procline(sLine, iInputLine);
+    iInputLine += proclineBlock(iInputLine + 1, kLineBufferSize);
   }
   // The reader takes a failed read for the end of the stream; the stream remembers that it failed.
   if (std::ferror(pInFile) != 0) errorout("Read error", sInputPath);

@@ -1,7 +1,7 @@
 // input/LineReader.cpp
 //
-// The buffered line reader: blocks of 512 bytes from the stream, split at line feeds into the caller's
-// buffer. Each block is looked at once when it is read: where its line feeds stand, and whether it
+// The buffered line reader: blocks of kReadBlock bytes from the stream, split at line feeds into the
+// caller's buffer. Each block is looked at once when it is read: where its line feeds stand, and whether it
 // holds a zero byte; the lines are then handed out from that.
 #include "input/LineReader.h"
 
@@ -24,6 +24,9 @@ static_assert(kReadBlock % kMaskBits == 0, "the block is a whole number of masks
 // Where the line feeds of the block in ReadLineBuffer stand: bit j of mask k for byte 64 k + j. Bytes
 // past the end of the block have no bit.
 std::uint64_t iFeedMask[kBlockMasks];
+
+// The length of the line ReadLinePeek showed last, up to its line feed.
+std::int32_t iPeeked = 0;
 
 // Whether the block in ReadLineBuffer holds a zero byte. Only then can a stored line end before its
 // last byte, so only then is the stored text measured again.
@@ -82,6 +85,20 @@ void ReadLineInit() { ReadLineCurLen = 0; }
 // Hands out the next line of stream, cut to size - 1 bytes.
 int ReadLine(std::FILE* stream, char* line, int size) {
   if (size <= 0) return 0;
+  // Most lines lie wholly in the block and fit: they are handed out at once.
+  if (ReadLineCurLen > 0) {
+    const std::int32_t take = fBytesBeforeFeed();
+    if (take < ReadLineCurLen && take < size && !iBlockHasZero) {
+      std::memcpy(line, ReadLineCurPtr, static_cast<std::size_t>(take));
+      line[take] = '\0';
+      const bool returned = take > 0 && ReadLineCurPtr[take - 1] == '\r';
+      ReadLineCurPtr += take + 1;
+      ReadLineCurLen -= take + 1;
+      if (!returned) return take;
+      line[take - 1] = '\0';
+      return take - 1;
+    }
+  }
   char* out = line;
   std::int64_t room = size - 1;  // bytes that may still be stored before the terminator
   std::int64_t count = 0;        // bytes of the line so far, stored or dropped
@@ -125,6 +142,23 @@ int ReadLine(std::FILE* stream, char* line, int size) {
     --count;
   }
   return count > INT32_MAX ? INT32_MAX : static_cast<int>(count);
+}
+
+// Shows the next line of the block where it stands, when it lies there whole.
+bool ReadLinePeek(int size, const char** text, int* length) {
+  if (ReadLineCurLen <= 0 || iBlockHasZero) return false;
+  const std::int32_t take = fBytesBeforeFeed();
+  if (take >= ReadLineCurLen || take >= size) return false;
+  *text = ReadLineCurPtr;
+  *length = take > 0 && ReadLineCurPtr[take - 1] == '\r' ? take - 1 : take;
+  iPeeked = take;
+  return true;
+}
+
+// Steps over the line last shown and its line feed.
+void ReadLineSkip() {
+  ReadLineCurPtr += iPeeked + 1;
+  ReadLineCurLen -= iPeeked + 1;
 }
 
 // Drops one carriage return that ends text.

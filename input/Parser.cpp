@@ -8,6 +8,7 @@
 // Both ways store the same values.
 #include "input/Parser.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,7 @@
 #endif
 
 #include "entry/Result.h"
+#include "input/LineReader.h"
 #include "input/Table.h"
 
 namespace {
@@ -100,9 +102,7 @@ constexpr std::size_t kBlockBytes = 16;  // the commas of this many bytes are fo
 constexpr std::size_t kChunkBytes = 64;  // ...and those of this many bytes listed together
 constexpr std::size_t kWholeLineMin = kBlockBytes;
 constexpr std::size_t kWholeLineMax = 2047;
-// Where the fields of the line read as a whole start: field k at iFieldStart[k], ending (at its comma
-// or at the end of the line) one byte before iFieldStart[k + 1].
-std::uint16_t iFieldStart[kWholeLineMax + 2];
+constexpr std::size_t kLineChunks = kWholeLineMax / kChunkBytes + 1;  // with the end of the line
 
 // The columns bound at each position, as chains in store order. A link is a column number plus 1, so that
 // 0 (the state at load, when no column is present) ends a chain.
@@ -110,7 +110,21 @@ std::uint8_t iFirstColumnAt[kFieldSlots];  // first column bound at the position
 std::uint8_t iNextColumnAt[kColumns];      // the next column bound at the same position as column c
 std::int32_t iLastBoundField = -1;         // highest field index of a present column; -1 when none
 std::int32_t iBuiltFieldIndex[kColumns];   // the field indexes the lookup was built from
-bool iBuiltPresent[kColumns];              // which columns were present when it was built
+std::int32_t iBuiltPresence[kColumns];     // the presence counters it was built from
+
+// The same lookup for a line read as a whole, field after field from the first: for each position up
+// to the last bound one, the cells of the column bound there (null when none is) and where its running
+// extremes are kept. Only when no position holds two columns and the last bound one is below
+// kWalkPositions; otherwise such a line is read field after field where it stands.
+constexpr int kWalkPositions = 256;
+bool iWalkable = false;
+std::int32_t* iWalkCells[kWalkPositions];
+std::int32_t* iWalkMaximum[kWalkPositions];
+std::int32_t* iWalkMinimum[kWalkPositions];
+// Stand in for the running maximum and minimum of a column that keeps none: no value is above the one
+// or below the other, so neither ever changes.
+std::int32_t iNoMaximum = INT32_MAX;
+std::int32_t iNoMinimum = INT32_MIN;
 
 // Folds an ASCII capital to its small letter; every other byte stays as it is.
 char fFoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -136,7 +150,7 @@ void fBuildFieldLookup() {
     const std::int32_t index = *kColumn[c].fieldIndex;
     const bool present = *kColumn[c].presence != 0;
     iBuiltFieldIndex[c] = index;
-    iBuiltPresent[c] = present;
+    iBuiltPresence[c] = *kColumn[c].presence;
     if (!present || index < 0) continue;
     if (index > iLastBoundField) iLastBoundField = index;
     if (index < kFieldSlots) {
@@ -144,19 +158,36 @@ void fBuildFieldLookup() {
       iFirstColumnAt[index] = static_cast<std::uint8_t>(c + 1);
     }
   }
+  iWalkable = iLastBoundField < kWalkPositions;
+  for (int position = 0; iWalkable && position <= iLastBoundField; ++position) {
+    const int link = iFirstColumnAt[position];
+    if (link != 0 && iNextColumnAt[link - 1] != 0) iWalkable = false;
+    const Column* column = link != 0 ? &kColumn[link - 1] : nullptr;
+    iWalkCells[position] = column != nullptr ? column->cells : nullptr;
+    iWalkMaximum[position] = column != nullptr && column->maximum != nullptr ? column->maximum : &iNoMaximum;
+    iWalkMinimum[position] = column != nullptr && column->minimum != nullptr ? column->minimum : &iNoMinimum;
+  }
+}
+
+// Returns the bits in which column c's field index and presence counter differ from those the lookup
+// was built from. The column is a constant, so that its addresses are known here.
+template <int c>
+std::int32_t fColumnChange() {
+  constexpr const Column& column = kColumn[c];
+  return (*column.fieldIndex ^ iBuiltFieldIndex[c]) | (*column.presence ^ iBuiltPresence[c]);
+}
+
+// Returns the bits in which any column's field index and presence counter differ from those the lookup
+// was built from.
+template <int... c>
+std::int32_t fColumnChanges(std::integer_sequence<int, c...>) {
+  return (fColumnChange<c>() | ...);
 }
 
 // Says whether the lookup still matches the field indexes and presence counters. They are globals that
-// carry over between runs and may be set from outside the parser.
-bool fFieldLookupIsCurrent() {
-  // Every column is compared, without an early way out: one test at the end.
-  std::int32_t differs = 0;
-  for (int c = 0; c < kColumns; ++c) {
-    differs |= *kColumn[c].fieldIndex ^ iBuiltFieldIndex[c];
-    differs |= static_cast<std::int32_t>((*kColumn[c].presence != 0) != iBuiltPresent[c]);
-  }
-  return differs == 0;
-}
+// carry over between runs and may be set from outside the parser. A presence counter that only grew
+// rebuilds it too, to the same lookup.
+bool fFieldLookupIsCurrent() { return fColumnChanges(std::make_integer_sequence<int, kColumns>()) == 0; }
 
 // Says whether column c is present and bound at a field position.
 bool fBoundAt(int c, std::int64_t position) {
@@ -317,13 +348,10 @@ std::uint32_t fBlockCommas(const char* text, std::uint32_t* other) {
 #endif
 }
 
-// Finds where the fields of text (length characters, kWholeLineMin to kWholeLineMax) start, into
-// iFieldStart, and returns how many fields it has, or -1 when some character is neither a digit nor a
-// comma. A comma that ends the line opens no further field.
-std::int64_t fFindFields(const char* text, std::size_t length) {
+// Finds the commas of text (length characters, kWholeLineMin to kWholeLineMax) into commaBits, bit j of
+// entry k for text[64 k + j]; returns false when some character is neither a digit nor a comma.
+bool fFindCommas(const char* text, std::size_t length, std::uint64_t* commaBits) {
   std::uint32_t other = 0;
-  std::size_t commas = 0;
-  iFieldStart[0] = 0;
   for (std::size_t chunk = 0; chunk < length; chunk += kChunkBytes) {
     std::uint64_t bits = 0;
     for (std::size_t at = chunk; at < chunk + kChunkBytes && at < length; at += kBlockBytes) {
@@ -337,13 +365,9 @@ std::int64_t fFindFields(const char* text, std::size_t length) {
         other |= lastOther >> seen;
       }
     }
-    for (; bits != 0; bits &= bits - 1) {
-      iFieldStart[++commas] = static_cast<std::uint16_t>(chunk + static_cast<std::size_t>(__builtin_ctzll(bits)) + 1);
-    }
+    commaBits[chunk / kChunkBytes] = bits;
   }
-  if (other != 0) return -1;
-  iFieldStart[commas + 1] = static_cast<std::uint16_t>(length + 1);
-  return static_cast<std::int64_t>(iFieldStart[commas] < length ? commas + 1 : commas);
+  return other == 0;
 }
 
 // Returns the value of the field of `digits` digits (1 to kWordBytes) at the start of word, whose bytes
@@ -364,16 +388,14 @@ std::int32_t fDigitWordValue(std::uint64_t word, std::size_t digits) {
   return static_cast<std::int32_t>(v);
 }
 
-// Stores the field at the field index of column c, of text (length characters of digits and commas,
-// with `fields` fields), into row `row` of the column when the column is present and the line has that
-// field; returns 1 when it did. The column is a constant, so that its addresses are known here.
-template <int c>
-int fStoreField(const char* text, std::size_t length, std::int64_t fields, std::int32_t row) {
-  constexpr const Column& column = kColumn[c];
-  if (*column.presence == 0) return 0;
-  const std::int64_t k = *column.fieldIndex;
-  if (static_cast<std::uint64_t>(k) >= static_cast<std::uint64_t>(fields)) return 0;
-  const std::size_t start = iFieldStart[k], digits = iFieldStart[k + 1] - 1u - start;
+// Stores the field at start..stop of text (length characters of digits and commas, not necessarily
+// followed by a terminator) into row `row` of the column bound at position, if one is; returns 1 when
+// it did.
+int fStoreWalked(std::int64_t position, const char* text, std::size_t length, std::size_t start,
+                 std::size_t stop, std::int32_t row) {
+  std::int32_t* const cells = iWalkCells[position];
+  if (cells == nullptr) return 0;
+  const std::size_t digits = stop - start;
   std::int32_t value;
   if (digits - 1 < kWordBytes) {
     // The word that holds the field, read where it ends inside the line when the field comes late.
@@ -386,36 +408,48 @@ int fStoreField(const char* text, std::size_t length, std::int64_t fields, std::
     }
     value = fDigitWordValue(word, digits);
   } else {
+    // An empty field, or one of more digits: what fSplit would keep of it, read as fReadInt reads it.
+    // The field ends at stop, which need not be the end of a text.
     char field[kFieldChars + 1];
-    char* cursor = const_cast<char*>(text) + start;
-    fSplit(&cursor, ',', field, kFieldChars, 0);
+    const std::size_t kept = digits < static_cast<std::size_t>(kFieldChars) ? digits : kFieldChars;
+    std::memcpy(field, text + start, kept);
+    field[kept] = '\0';
     value = fReadInt(field);
   }
-  column.cells[row] = value;
-  if constexpr (column.maximum != nullptr) {
-    if (value > *column.maximum) *column.maximum = value;
-  }
-  if constexpr (column.minimum != nullptr) {
-    if (value < *column.minimum) *column.minimum = value;
-  }
+  cells[row] = value;
+  std::int32_t* const maximum = iWalkMaximum[position];
+  std::int32_t* const minimum = iWalkMinimum[position];
+  if (value > *maximum) *maximum = value;
+  if (value < *minimum) *minimum = value;
   return 1;
 }
 
-// Stores the fields of text into row `row` of every column, in store order; returns how many.
-template <int... c>
-int fStoreFields(std::integer_sequence<int, c...>, const char* text, std::size_t length, std::int64_t fields,
-                 std::int32_t row) {
-  return (fStoreField<c>(text, length, fields, row) + ...);
-}
-
-// Reads the data line text of length characters (kWholeLineMin to kWholeLineMax) as a whole and stores
-// its fields into row `row` of the present columns, each from the field at its field index; returns how
-// many values were stored, as fReadFieldsInPlace would, or -1 when some character is neither a digit
-// nor a comma.
+// Reads the data line text of length characters (kWholeLineMin to kWholeLineMax; a terminator need not
+// follow them) as a whole: where its commas stand, then its fields from the first up to the last bound
+// position, each stored into row `row` of the column bound at its position. Returns how many values
+// were stored, as fReadFieldsInPlace would, or -1, storing nothing, when some character is neither a
+// digit nor a comma or the columns are bound in a way a whole line is not read for. The lookup must be
+// current.
 int fReadFieldsWhole(const char* text, std::size_t length, std::int32_t row) {
-  const std::int64_t fields = fFindFields(text, length);
-  if (fields < 0) return -1;
-  return fStoreFields(std::make_integer_sequence<int, kColumns>(), text, length, fields, row);
+  std::uint64_t commaBits[kLineChunks];
+  if (!iWalkable || !fFindCommas(text, length, commaBits)) return -1;
+  // The end of the line ends its last field too, unless a comma ends the line: that opens no field.
+  const std::size_t chunks = length / kChunkBytes + 1;
+  if (length % kChunkBytes == 0) commaBits[chunks - 1] = 0;
+  if (text[length - 1] != ',') commaBits[length / kChunkBytes] |= std::uint64_t{1} << (length % kChunkBytes);
+  const std::int64_t positions = iLastBoundField + 1;
+  int stored = 0;
+  std::int64_t position = 0;
+  std::size_t start = 0;  // where the field at position starts
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    for (std::uint64_t bits = commaBits[chunk]; bits != 0; bits &= bits - 1) {
+      if (position == positions) return stored;
+      const std::size_t stop = kChunkBytes * chunk + static_cast<std::size_t>(__builtin_ctzll(bits));
+      stored += fStoreWalked(position++, text, length, start, stop, row);
+      start = stop + 1;
+    }
+  }
+  return stored;
 }
 
 // Stores the fields of a data line into the columns bound at their positions, after turning its tabs
@@ -431,6 +465,7 @@ void fReadData(char* line, int lineNumber) {
   }
   const std::int32_t row = iTable;
   const bool whole = kWholeLines && length >= kWholeLineMin && length <= kWholeLineMax;
+  if (whole && !fFieldLookupIsCurrent()) fBuildFieldLookup();
   int stored = whole ? fReadFieldsWhole(line, length, row) : -1;
   if (stored < 0) {
     fDeTab(line);
@@ -509,4 +544,27 @@ void procline(char* line, int lineNumber) {
   } else {
     fReadData(line, lineNumber);
   }
+}
+
+// Parses the data lines that stand whole in the line reader's block, one after another, where they
+// stand; stops at the first line it does not take.
+int proclineBlock(int lineNumber, int size) {
+  if (!kWholeLines || lineNumber <= 1) return 0;
+  // No line read here changes a binding, and nothing else runs meanwhile: one look at the lookup will do.
+  if (!fFieldLookupIsCurrent()) fBuildFieldLookup();
+  int taken = 0;
+  const char* text;
+  int length;
+  while (ReadLinePeek(size, &text, &length)) {
+    if (length != 0) {
+      // A full table is reported by procline, with the line's number.
+      if (iTable >= kTableRows || static_cast<std::size_t>(length) < kWholeLineMin) break;
+      const int stored = fReadFieldsWhole(text, static_cast<std::size_t>(length), iTable);
+      if (stored < 0) break;
+      if (stored != 0) ++iTable;
+    }
+    ReadLineSkip();
+    ++taken;
+  }
+  return taken;
 }

@@ -36,3 +36,12 @@ std::int32_t fReadInt(const char* text);
 // while the table is full ends the process through errorout with "Internal Table Overflow" and the
 // detail "Line: <lineNumber>".
 void procline(char* line, int lineNumber);
+
+// Parses, straight from the line reader's block, the data lines that follow there, numbered from
+// lineNumber: each line that stands whole in the block, would not be cut by ReadLine with a buffer of
+// size bytes and holds nothing but digits and commas (or nothing at all) is parsed as ReadLine and
+// procline would take it, and handed out of the reader. Stops at the first other line, which ReadLine
+// then hands out as usual, and returns how many lines it took. Takes none for the header line
+// (lineNumber 1) or where lines are not read as a whole.
+//   while (ReadLine(file, line, size) != -1) { procline(line, ++n); n += proclineBlock(n + 1, size); }
+int proclineBlock(int lineNumber, int size);

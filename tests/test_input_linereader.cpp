@@ -116,7 +116,8 @@ TEST_F(LineReader, LinesAcrossBlockBoundaries) {
   // Line lengths around the block size and the run driver's buffer, then random ones; the bytes are
   // mostly letters with some carriage returns and zero bytes.
   std::mt19937 random(20240611);
-  std::vector<int> lengths = {0, 510, 511, 512, 513, 1, 1023, 1024, 1025, 1537, 1538, 1539, 1540};
+  std::vector<int> lengths = {0,    510,  511,  512,  513,  1,    1023,           1024,       1025,
+                              1537, 1538, 1539, 1540, kReadBlock - 1, kReadBlock, kReadBlock + 1};
   std::uniform_int_distribution<int> anyLength(0, 2600);
   for (int i = 0; i < 300; ++i) lengths.push_back(anyLength(random));
   std::uniform_int_distribution<int> anyByte(0, 99);

@@ -1,0 +1,295 @@
+// A data line read as a whole, and the lines read straight from the reader's block, store exactly what
+// reading each line field after field stores: tricky fields and lines through both ways of procline,
+// and whole files through the run driver's loop with and without proclineBlock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "input/LineReader.h"
+#include "input/Parser.h"
+#include "input/Table.h"
+#include "support/LoadState.h"
+
+namespace {
+
+constexpr int kBufferSize = 1539;  // the run driver's line buffer
+constexpr int kBoundFields = 17;   // the header binds positions 0..16
+
+// A header that binds every column, at positions 0..16.
+const char kAllColumns[] =
+    "cm,c1,c2,run,LnErs0,LnErs1,LnErs2,LnErs3,Testtime,At0,At1,At2,At3,Bo0,Bo1,Bo2,Bo3";
+
+// A field that no bound position reaches and that makes a line too long to be read as a whole.
+const std::string kFarField = "," + std::string(2100, 'x');
+
+// The table after a run: every bookkeeping item, then the cells of every column in the rows held.
+std::vector<std::int32_t> snapshot() {
+  std::vector<std::int32_t> items;
+  for (const std::int32_t* item : tableBookkeeping()) items.push_back(*item);
+  const std::int32_t* columns[] = {iCm,  iC1,  iC2,  iRun,  iL0e,  iL1e,  iL2e,  iL3e,  iTime,
+                                   iAtt0, iAtt1, iAtt2, iAtt3, iBoost0, iBoost1, iBoost2, iBoost3};
+  for (const std::int32_t* column : columns) items.insert(items.end(), column, column + iTable);
+  return items;
+}
+
+// Hands text to procline as line lineNumber, from a buffer of its own.
+void parse(const std::string& text, int lineNumber) {
+  std::vector<char> line(text.begin(), text.end());
+  line.push_back('\0');
+  procline(line.data(), lineNumber);
+}
+
+// The table after the header and the data line text, in a table whose bookkeeping and first row are
+// as at load.
+std::vector<std::int32_t> afterLine(const std::string& text) {
+  for (std::int32_t* item : tableBookkeeping()) *item = 0;
+  std::int32_t* columns[] = {iCm,  iC1,  iC2,  iRun,  iL0e,  iL1e,  iL2e,  iL3e,  iTime,
+                             iAtt0, iAtt1, iAtt2, iAtt3, iBoost0, iBoost1, iBoost2, iBoost3};
+  for (std::int32_t* column : columns) column[0] = 0;
+  parse(kAllColumns, 1);
+  parse(text, 2);
+  return snapshot();
+}
+
+// A data line of 17 fields 0..16 whose field at position is text.
+std::string lineWith(int position, const std::string& text) {
+  std::string line;
+  for (int k = 0; k < kBoundFields; ++k) {
+    if (k != 0) line += ',';
+    line += k == position ? text : std::to_string(10 * k + 3);
+  }
+  return line;
+}
+
+// A temporary stream holding bytes, positioned at its start. Closed by the caller.
+std::FILE* streamOf(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return nullptr;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  return file;
+}
+
+// Reads the file of bytes the way the run driver does, with proclineBlock after each line when
+// withBlocks is true, into a table reset to its state at load; returns the table and the line count.
+std::vector<std::int32_t> readFile(const std::string& bytes, bool withBlocks) {
+  resetToLoadState();
+  std::FILE* file = streamOf(bytes);
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return {};
+  static char line[kBufferSize];
+  ReadLineInit();
+  while (ReadLine(file, line, kBufferSize) != -1) {
+    ++iInputLine;
+    procline(line, iInputLine);
+    if (withBlocks) iInputLine += proclineBlock(iInputLine + 1, kBufferSize);
+  }
+  std::fclose(file);
+  return snapshot();
+}
+
+}  // namespace
+
+TEST(WholeLines, FieldsReadAsFieldByFieldReadsThem) {
+  // Each field at the first, a middle and the last position of a line of 17 fields. The line with the
+  // far field appended is too long to be read as a whole, and the far field lies beyond every bound
+  // position, so the two lines store the same unless the two ways of reading differ.
+  const char* const fields[] = {
+      "0",         "7",          "42",         "999",       "1234",       "12345",        "654321",
+      "7654321",   "99999999",   "00000001",   "123456789", "2147483647", "2147483648",   "99999999999",
+      "",          "0000000000000001234",  // the fifteen characters kept read 0
+      "1234567890123456789",  // the first fifteen digits, clamped
+      " 7",        "7 ",         "-3",         "+3",        "1.5",        "x",            "\t7",
+      "7\t",       "7\r",        "a,b",        "1e5",       "\x80",
+  };
+  for (const char* field : fields) {
+    for (int position : {0, 8, 16}) {
+      const std::string line = lineWith(position, field);
+      EXPECT_EQ(afterLine(line), afterLine(line + kFarField)) << '"' << line << '"';
+    }
+  }
+}
+
+TEST(WholeLines, LinesReadAsFieldByFieldReadsThem) {
+  const std::string plain = lineWith(-1, "");
+  const std::string lines[] = {
+      plain + ",",                 // a comma at the end opens no further field
+      plain + ",,",                // ...but one before it does
+      plain + ",5,6,7",            // fields beyond the bound positions
+      "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",  // the last bound field missing
+      ",,,,,,,,,,,,,,,,",          // every field empty
+      "1234567890123456",          // sixteen characters, one field
+      "12345678,12345678",         // fields that fill whole words
+      lineWith(16, std::string(1900, '5')),  // a long field near the longest line read as a whole
+  };
+  for (const std::string& line : lines) {
+    EXPECT_EQ(afterLine(line), afterLine(line + kFarField)) << '"' << line << '"';
+  }
+  // Lines of random fields, a few of them empty or long, with every field starting at every offset of
+  // a word and a block somewhere.
+  std::mt19937 random(20240923);
+  std::uniform_int_distribution<int> digits(0, 10), extra(0, 4), digit(0, 9);
+  for (int n = 0; n < 3000; ++n) {
+    std::string line;
+    const int count = kBoundFields + extra(random);
+    for (int k = 0; k < count; ++k) {
+      if (k != 0) line += ',';
+      for (int d = digits(random); d > 0; --d) line += static_cast<char>('0' + digit(random));
+    }
+    ASSERT_EQ(afterLine(line), afterLine(line + kFarField)) << '"' << line << '"';
+  }
+}
+
+TEST(WholeLines, ACommaThatEndsTheLineOpensNoField) {
+  // The cell of c2 keeps what it held unless the line has a field at position 2.
+  struct Case {
+    const char* line;
+    std::int32_t c1, c2;
+  };
+  const Case cases[] = {
+      {"1234567,7654321,", 7654321, -5},
+      {"1234567,765432,,", 765432, 0},
+      {"1234567,7654321,,", 7654321, 0},
+  };
+  for (const Case& c : cases) {
+    resetToLoadState();
+    parse(kAllColumns, 1);
+    iC2[0] = -5;
+    parse(c.line, 2);
+    EXPECT_EQ(iTable, 1) << c.line;
+    EXPECT_EQ(iCm[0], 1234567) << c.line;
+    EXPECT_EQ(iC1[0], c.c1) << c.line;
+    EXPECT_EQ(iC2[0], c.c2) << c.line;
+  }
+}
+
+TEST(WholeLines, ColumnsBoundTwiceOrFarOutAreReadFieldByField) {
+  // The lines of a file whose bindings a whole line is not read for store what they store elsewhere.
+  struct Case {
+    const char* header;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"cm,c1,c2", "1,2,3,4,5,6,7,8,9,10"},
+  };
+  for (const Case& c : cases) {
+    resetToLoadState();
+    parse(c.header, 1);
+    iFc1 = iFcm;  // two columns at one position, as an earlier run can leave them
+    parse(c.line, 2);
+    EXPECT_EQ(iTable, 1);
+    EXPECT_EQ(iCm[0], 1);
+    EXPECT_EQ(iC1[0], 1);
+    EXPECT_EQ(iC2[0], 3);
+    resetToLoadState();
+    parse(c.header, 1);
+    iFc2 = 300;  // a column bound beyond the positions a whole line is read for
+    parse(c.line, 2);
+    EXPECT_EQ(iTable, 1);
+    EXPECT_EQ(iC2[0], 0);
+    EXPECT_EQ(iC1[0], 2);
+  }
+}
+
+TEST(BlockLines, StoreWhatTheLinesReadOneByOneStore) {
+  // Plain lines across several blocks of the reader, with every kind of line proclineBlock leaves to
+  // ReadLine mixed in, and a line that ends right at the end of a block.
+  std::mt19937 random(20240924);
+  std::uniform_int_distribution<int> digits(1, 7), digit(0, 9), pick(0, 99);
+  const std::string special[] = {
+      "",                                   // empty: counted, nothing stored
+      "\r",                                 // only a carriage return
+      "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11",  // blanks: read field by field
+      "4,5,6",                              // too short to be read as a whole
+      std::string(2000, '7'),               // cut by the buffer
+      std::string(1538, '8'),               // just fits
+      std::string(1539, '9'),               // just cut
+      std::string("1,2,3\0,4,5,6,7,8,9,10,11,12", 28),  // a zero byte
+      "-1,-2,-3,-4,-5,-6,-7,-8,-9,-10,-11,-12,-13,-14,-15,-16,-17",
+  };
+  for (const bool crlf : {false, true}) {
+    std::string bytes = std::string(kAllColumns) + (crlf ? "\r\n" : "\n");
+    for (int n = 0; n < 4000; ++n) {
+      std::string line;
+      if (pick(random) < 5) {
+        line = special[static_cast<std::size_t>(pick(random)) % (sizeof special / sizeof special[0])];
+      } else {
+        for (int k = 0; k < kBoundFields; ++k) {
+          if (k != 0) line += ',';
+          for (int d = digits(random); d > 0; --d) line += static_cast<char>('0' + digit(random));
+        }
+      }
+      // Every other line that would reach past a block comes after one that ends right at its end.
+      const std::size_t ending = crlf ? 2 : 1;
+      const std::size_t room = kReadBlock - bytes.size() % kReadBlock;
+      if (line.size() + ending > room && room >= ending && n % 2 == 0) {
+        bytes += std::string(room - ending, '1') + (crlf ? "\r\n" : "\n");
+      }
+      bytes += line + (crlf ? "\r\n" : "\n");
+    }
+    bytes += "5,6,7,8,9,10,11,12,13,14,15,16,17";  // the last line without a line feed
+    const std::vector<std::int32_t> lineByLine = readFile(bytes, false);
+    const std::int32_t lines = iInputLine;
+    EXPECT_GT(iTable, 3000);
+    EXPECT_EQ(readFile(bytes, true), lineByLine) << (crlf ? "CR LF" : "LF");
+    EXPECT_EQ(iInputLine, lines);
+  }
+}
+
+TEST(BlockLines, TakeEveryPlainLineTheBlockHoldsWhole) {
+  // After the header, the lines proclineBlock takes before it leaves one to ReadLine.
+  const std::string plain = lineWith(-1, "");
+  struct Case {
+    std::string lines;
+    int taken;
+  };
+  const Case cases[] = {
+      {plain + "\n" + plain + "\n" + plain + "\n", 3},
+      {plain + "\r\n" + plain + "\r\n", 2},              // carriage returns end no field
+      {plain + "\n\n\r\n" + plain, 3},                   // empty lines; the last line has no line feed
+      {plain + "\n" + plain + " \n" + plain + "\n", 1},   // a blank: read field by field
+      {plain + "\n1,2,3\n" + plain + "\n", 1},            // too short to be read as a whole
+      {plain + "\r\r\n" + plain + "\n", 0},              // a carriage return inside the line
+      {std::string(1538, '1') + "\n" + plain, 1},         // fits the buffer
+      {std::string(1539, '1') + "\n" + plain, 0},         // would be cut
+  };
+  for (const Case& c : cases) {
+    resetToLoadState();
+    std::FILE* file = streamOf(std::string(kAllColumns) + "\n" + c.lines);
+    ASSERT_NE(file, nullptr);
+    static char line[kBufferSize];
+    ReadLineInit();
+    ASSERT_NE(ReadLine(file, line, kBufferSize), -1);
+    procline(line, 1);
+    EXPECT_EQ(proclineBlock(2, kBufferSize), c.taken) << '"' << c.lines << '"';
+    std::fclose(file);
+  }
+}
+
+TEST(BlockLinesDeathTest, AFullTableIsReportedAtItsLine) {
+  // The table fills at line 3 and line 4 is empty; line 5, plain, is the one reported, whichever way the
+  // lines are read.
+  const std::string bytes = std::string(kAllColumns) + "\n" + lineWith(-1, "") + "\n" +
+                            lineWith(-1, "") + "\n\n" + lineWith(-1, "") + "\n" + lineWith(-1, "") + "\n";
+  for (const bool withBlocks : {false, true}) {
+    EXPECT_EXIT(
+        {
+          resetToLoadState();
+          std::FILE* file = streamOf(bytes);
+          static char line[kBufferSize];
+          ReadLineInit();
+          ReadLine(file, line, kBufferSize);
+          procline(line, ++iInputLine);
+          iTable = kTableRows - 2;
+          while (ReadLine(file, line, kBufferSize) != -1) {
+            procline(line, ++iInputLine);
+            if (withBlocks) iInputLine += proclineBlock(iInputLine + 1, kBufferSize);
+          }
+        },
+        ::testing::ExitedWithCode(1), "^ERROR: Internal Table Overflow: Line: 5\n$");
+  }
+}
