@@ -1,7 +1,7 @@
 # cmake/CoreSources.cmake
 #
-# The library's sources, named once: the core (every module but the JNI entry point) and the entry
-# point itself. The library, the unit tests, the fuzz targets and the benchmark all build from these
+# The library's sources, named once: the core (every module but the JNI entry point), the entry
+# point itself, and the Linux natives' C-library floor. The library, the unit tests, the fuzz targets and the benchmark all build from these
 # lists. A new source file is added here and nowhere else. Paths are relative to the repository.
 set(TESSALINE_CORE_SOURCES
     entry/LanePlot.cpp
@@ -23,3 +23,5 @@ set(TESSALINE_CORE_SOURCES
     platform/PathText.cpp
     platform/Platform.cpp)
 set(TESSALINE_JNI_SOURCE entry/TessalineJni.cpp)
+# Linked into the Linux natives only: what the compiler's runtime would ask of a newer C library.
+set(TESSALINE_GLIBC_FLOOR_SOURCE platform/GlibcFloor.cpp)

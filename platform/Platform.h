@@ -5,7 +5,9 @@
 // picture file, the large-page advice for the measurement table, and the lock that keeps calls from
 // overlapping. Paths come in as the JVM's modified UTF-8 and are converted here (platform/PathText)
 // just before the system sees them; a path that cannot be converted is a file that cannot be opened.
-// No other module of the library tests which platform it is built for.
+// No other module of the library tests which platform it is built for. Beside this module,
+// platform/GlibcFloor.cpp lets the Linux natives load on older C libraries; it is linked into them
+// only and nothing calls it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

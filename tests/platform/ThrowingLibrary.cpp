@@ -1,7 +1,7 @@
-// tests/compat/ThrowingLibrary.cpp
+// tests/platform/ThrowingLibrary.cpp
 //
 // A shared object linked as the Linux native is (the C++ runtime and its unwinder inside, with the
-// stand-ins of compat/GlibcFloor.cpp), whose one function throws and catches an exception: the
+// stand-ins of platform/GlibcFloor.cpp), whose one function throws and catches an exception: the
 // unwinder it carries must find its frames through the stand-in object lookup.
 #include <stdexcept>
 #include <string>

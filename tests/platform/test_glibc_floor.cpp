@@ -1,6 +1,6 @@
-// tests/compat/test_glibc_floor.cpp
+// tests/platform/test_glibc_floor.cpp
 //
-// The stand-ins of compat/GlibcFloor.cpp, linked into this program as they are into the Linux shared
+// The stand-ins of platform/GlibcFloor.cpp, linked into this program as they are into the Linux shared
 // object, against the C library they stand in for where it has the real one: the object lookup
 // agrees with the C library's own for addresses in this program, in the C library, in the C++ runtime
 // and outside every object; pthread_once runs its routine once, however many threads call at a time;

@@ -1,4 +1,4 @@
-// compat/GlibcFloor.cpp
+// platform/GlibcFloor.cpp
 //
 // Lets the Linux shared object load on C libraries as old as version 2.28. The compiler's C++ runtime
 // and its unwinder are linked into the shared object, and the copies that come with the build
