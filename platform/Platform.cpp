@@ -1,14 +1,27 @@
 // platform/Platform.cpp
 //
-// The Windows build (the C runtime's wide functions and the system's own lock) and the Linux build
-// (POSIX calls) of every operation of platform/Platform.h.
+// Every operation of platform/Platform.h. Each build first gives the few system calls it differs in
+// (Windows: the C runtime's wide functions and the system's own lock; Linux: POSIX calls), each under
+// the same name and taking paths as the system spells them; the operations themselves, which
+// convert the JVM's paths and call these, are written once below.
 #include "platform/Platform.h"
-
-#include "platform/PathText.h"
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/PathText.h"
+
+// What each build gives, in an unnamed namespace, for the operations written once at the end:
+//   NativeChar            the character type of the system's paths
+//   fNativePath(p, out)   converts the JVM's path p into out; false when it cannot be converted
+//   fOpenText(p)          opens p for reading in text mode, or null
+//   fIsFolder(f)          true when the open stream f is a folder or cannot be queried
+//   fRegularModTime(p, s) the last modification of the regular file p (links followed) in *s, in
+//                         seconds from 1970 UTC; false when p cannot be queried or is no regular file
+//   fCreateExclusive(p)   creates p as a new file for writing, never through an existing name, and
+//                         returns its descriptor, or -1 with errno set
+//   fRename(a, b)         puts the file a in the place of b, replacing what is there; 0 or -1
+//   fUnlink(p)            removes the file p; 0 or -1
 #ifdef _WIN32
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600  // slim reader/writer locks
@@ -28,46 +41,47 @@
 
 namespace {
 
+using NativeChar = wchar_t;  // the wide functions take UTF-16
 SRWLOCK iCallLock = SRWLOCK_INIT;
 constexpr std::size_t kMaxWriteChunk = 1u << 30;  // _write counts in an unsigned int
 
-// Converts path for the wide functions into out; false when it is not valid modified UTF-8, holds
-// U+0000 or is too long.
-bool fWidePath(const char* path, wchar_t (&out)[kNativePathSize]) {
-  static_assert(sizeof(wchar_t) == sizeof(std::uint16_t), "wide characters are UTF-16 units");
+// Not valid modified UTF-8, U+0000 or a path too long cannot be converted.
+bool fNativePath(const char* path, NativeChar (&out)[kNativePathSize]) {
+  static_assert(sizeof(NativeChar) == sizeof(std::uint16_t), "wide characters are UTF-16 units");
   std::uint16_t units[kNativePathSize];
   if (fMutf8ToUtf16(path, units, kNativePathSize) < 0) return false;
   std::memcpy(out, units, sizeof units);
   return true;
 }
 
-}  // namespace
+std::FILE* fOpenText(const NativeChar* path) { return _wfopen(path, L"r"); }
 
-void SysLock() { AcquireSRWLockExclusive(&iCallLock); }
-
-void SysUnlock() { ReleaseSRWLockExclusive(&iCallLock); }
-
-std::FILE* SysOpenInput(const char* path) {
-  wchar_t wide[kNativePathSize];
-  if (!fWidePath(path, wide)) return nullptr;
-  std::FILE* file = _wfopen(wide, L"r");
-  if (file == nullptr) return nullptr;
+bool fIsFolder(std::FILE* file) {
   struct _stat64 status;
-  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) == _S_IFDIR) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return _fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) == _S_IFDIR;
 }
 
-bool SysModTime(const char* path, std::int64_t* seconds) {
-  wchar_t wide[kNativePathSize];
+bool fRegularModTime(const NativeChar* path, std::int64_t* seconds) {
   struct _stat64 status;
-  if (!fWidePath(path, wide) || _wstat64(wide, &status) != 0) return false;
-  if ((status.st_mode & _S_IFMT) != _S_IFREG) return false;
+  if (_wstat64(path, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return false;
   *seconds = status.st_mtime;
   return true;
 }
+
+int fCreateExclusive(const NativeChar* path) {
+  return _wopen(path, _O_BINARY | _O_CREAT | _O_EXCL | _O_WRONLY, _S_IREAD | _S_IWRITE);
+}
+
+int fRename(const NativeChar* from, const NativeChar* to) {
+  return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+int fUnlink(const NativeChar* path) { return _wunlink(path); }
+
+}  // namespace
+
+void SysLock() { AcquireSRWLockExclusive(&iCallLock); }
+void SysUnlock() { ReleaseSRWLockExclusive(&iCallLock); }
 
 bool SysLocalTime(std::int64_t seconds, std::tm* local) {
   const __time64_t time = seconds;
@@ -83,15 +97,6 @@ std::size_t SysFolderLength(const char* path) {
   return end != nullptr ? static_cast<std::size_t>(end - path) : 0;
 }
 
-int SysCreateNew(const char* path, bool* taken) {
-  *taken = false;
-  wchar_t wide[kNativePathSize];
-  if (!fWidePath(path, wide)) return -1;
-  const int fd = _wopen(wide, _O_BINARY | _O_CREAT | _O_EXCL | _O_WRONLY, _S_IREAD | _S_IWRITE);
-  *taken = fd < 0 && errno == EEXIST;
-  return fd;
-}
-
 long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   return _write(fd, bytes, static_cast<unsigned>(size < kMaxWriteChunk ? size : kMaxWriteChunk));
 }
@@ -100,17 +105,6 @@ int SysCommitAndClose(int fd) {
   const int committed = _commit(fd);
   const int closed = _close(fd);
   return committed == 0 && closed == 0 ? 0 : -1;
-}
-
-int SysReplace(const char* from, const char* to) {
-  wchar_t wideFrom[kNativePathSize], wideTo[kNativePathSize];
-  if (!fWidePath(from, wideFrom) || !fWidePath(to, wideTo)) return -1;
-  return MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
-}
-
-int SysRemove(const char* path) {
-  wchar_t wide[kNativePathSize];
-  return fWidePath(path, wide) ? _wunlink(wide) : -1;
 }
 
 long SysProcessId() { return static_cast<long>(_getpid()); }
@@ -128,51 +122,45 @@ void SysAdviseLargePages(void*, std::size_t) {}
 
 namespace {
 
+using NativeChar = char;  // the system takes UTF-8 bytes
 // A static mutex needs no set-up and nothing at exit.
 pthread_mutex_t iCallLock = PTHREAD_MUTEX_INITIALIZER;
 constexpr std::size_t kMaxWriteChunk = std::numeric_limits<ssize_t>::max();
 
-// Converts path for the system into out; false when it holds U+0000 or is too long.
-bool fSystemPath(const char* path, char (&out)[kNativePathSize]) {
+// U+0000 or a path too long cannot be converted; other bytes pass as they are.
+bool fNativePath(const char* path, NativeChar (&out)[kNativePathSize]) {
   return fMutf8ToUtf8(path, out, kNativePathSize) >= 0;
 }
 
-// Fills *status with what the system knows of path (links followed) or, for a null path, of the
-// open descriptor fd. statx keeps the library loadable on older C runtimes than stat would.
-bool fStatus(int fd, const char* path, unsigned mask, struct statx* status) {
-  if (path == nullptr) return statx(fd, "", AT_EMPTY_PATH, mask, status) == 0;
-  return statx(AT_FDCWD, path, 0, mask, status) == 0;
+std::FILE* fOpenText(const NativeChar* path) { return std::fopen(path, "r"); }
+
+// statx, not stat, keeps the library loadable on older C runtimes.
+bool fIsFolder(std::FILE* file) {
+  struct statx status;
+  return statx(fileno(file), "", AT_EMPTY_PATH, STATX_TYPE, &status) != 0 || S_ISDIR(status.stx_mode);
 }
 
-}  // namespace
-
-void SysLock() { pthread_mutex_lock(&iCallLock); }
-
-void SysUnlock() { pthread_mutex_unlock(&iCallLock); }
-
-std::FILE* SysOpenInput(const char* path) {
-  char native[kNativePathSize];
-  if (!fSystemPath(path, native)) return nullptr;
-  std::FILE* file = std::fopen(native, "r");
-  if (file == nullptr) return nullptr;
+bool fRegularModTime(const NativeChar* path, std::int64_t* seconds) {
   struct statx status;
-  if (!fStatus(fileno(file), nullptr, STATX_TYPE, &status) || S_ISDIR(status.stx_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
-}
-
-bool SysModTime(const char* path, std::int64_t* seconds) {
-  char native[kNativePathSize];
-  struct statx status;
-  if (!fSystemPath(path, native) || !fStatus(AT_FDCWD, native, STATX_TYPE | STATX_MTIME, &status)) {
-    return false;
-  }
+  if (statx(AT_FDCWD, path, 0, STATX_TYPE | STATX_MTIME, &status) != 0) return false;
   if (!S_ISREG(status.stx_mode)) return false;
   *seconds = status.stx_mtime.tv_sec;
   return true;
 }
+
+// Mode 0666 less the umask is what a plain fopen for writing would give the picture.
+int fCreateExclusive(const NativeChar* path) {
+  return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+int fRename(const NativeChar* from, const NativeChar* to) { return std::rename(from, to); }
+
+int fUnlink(const NativeChar* path) { return unlink(path); }
+
+}  // namespace
+
+void SysLock() { pthread_mutex_lock(&iCallLock); }
+void SysUnlock() { pthread_mutex_unlock(&iCallLock); }
 
 bool SysLocalTime(std::int64_t seconds, std::tm* local) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -184,16 +172,6 @@ bool SysLocalTime(std::int64_t seconds, std::tm* local) {
 std::size_t SysFolderLength(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash != nullptr ? static_cast<std::size_t>(slash + 1 - path) : 0;
-}
-
-int SysCreateNew(const char* path, bool* taken) {
-  *taken = false;
-  char native[kNativePathSize];
-  if (!fSystemPath(path, native)) return -1;
-  // Mode 0666 less the umask is what a plain fopen for writing would give the picture.
-  const int fd = open(native, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  *taken = fd < 0 && errno == EEXIST;
-  return fd;
 }
 
 long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
@@ -210,21 +188,46 @@ int SysCommitAndClose(int fd) {
   return committed == 0 && closed == 0 ? 0 : -1;
 }
 
+long SysProcessId() { return static_cast<long>(getpid()); }
+
+void SysAdviseLargePages(void* start, std::size_t bytes) { madvise(start, bytes, MADV_HUGEPAGE); }
+
+#endif
+
+// ---- The operations on paths, the same on every build. ----
+
+std::FILE* SysOpenInput(const char* path) {
+  NativeChar native[kNativePathSize];
+  if (!fNativePath(path, native)) return nullptr;
+  std::FILE* file = fOpenText(native);
+  if (file != nullptr && fIsFolder(file)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+bool SysModTime(const char* path, std::int64_t* seconds) {
+  NativeChar native[kNativePathSize];
+  return fNativePath(path, native) && fRegularModTime(native, seconds);
+}
+
+int SysCreateNew(const char* path, bool* taken) {
+  *taken = false;
+  NativeChar native[kNativePathSize];
+  if (!fNativePath(path, native)) return -1;
+  const int fd = fCreateExclusive(native);
+  *taken = fd < 0 && errno == EEXIST;
+  return fd;
+}
+
 int SysReplace(const char* from, const char* to) {
-  char nativeFrom[kNativePathSize], nativeTo[kNativePathSize];
-  if (!fSystemPath(from, nativeFrom) || !fSystemPath(to, nativeTo)) return -1;
-  return std::rename(nativeFrom, nativeTo);
+  NativeChar nativeFrom[kNativePathSize], nativeTo[kNativePathSize];
+  if (!fNativePath(from, nativeFrom) || !fNativePath(to, nativeTo)) return -1;
+  return fRename(nativeFrom, nativeTo);
 }
 
 int SysRemove(const char* path) {
-  char native[kNativePathSize];
-  return fSystemPath(path, native) ? unlink(native) : -1;
+  NativeChar native[kNativePathSize];
+  return fNativePath(path, native) ? fUnlink(native) : -1;
 }
-
-long SysProcessId() { return static_cast<long>(getpid()); }
-
-void SysAdviseLargePages(void* start, std::size_t bytes) {
-  madvise(start, bytes, MADV_HUGEPAGE);
-}
-
-#endif
