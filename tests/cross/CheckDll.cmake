@@ -8,13 +8,8 @@
 #   cmake -DOBJDUMP=<the toolchain's objdump> -DDLL=<TessalineInterface.dll>
 #         -DEXPORTS=<name,name...> -P CheckDll.cmake
 
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE status OUTPUT_VARIABLE dump
-                ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "objdump -p ${DLL} failed:\n${errors}")
-endif()
-string(REPLACE ";" "," dump "${dump}")
-string(REPLACE "\n" ";" lines "${dump}")
+include(${CMAKE_CURRENT_LIST_DIR}/Objdump.cmake)
+tessaline_objdump_lines(lines ${OBJDUMP} -p ${DLL})
 
 # Export Address Table rows ("[   0] +base[   1] 14b0 Export RVA") give each index its address; the
 # name table rows ("[   0] Java_Tessaline_domain") give each name its index.

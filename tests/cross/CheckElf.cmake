@@ -11,24 +11,15 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND ${OBJDUMP} -T ${LIBRARY} RESULT_VARIABLE status OUTPUT_VARIABLE symbols
-                ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "objdump -T ${LIBRARY} failed:\n${errors}")
-endif()
-execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} RESULT_VARIABLE status OUTPUT_VARIABLE headers
-                ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "objdump -p ${LIBRARY} failed:\n${errors}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Objdump.cmake)
+tessaline_objdump_lines(rows ${OBJDUMP} -T ${LIBRARY})
+tessaline_objdump_lines(header_rows ${OBJDUMP} -p ${LIBRARY})
 
 # The symbols the linker itself defines in every shared object.
 set(linker_symbols _init _fini _edata _end __bss_start)
 
 # Symbol rows: "<address> <flags> <section>\t<size> <version> <name>"; undefined ones lie in *UND*,
 # and those whose flags begin with "l" are local (the sections' own symbols): neither is an export.
-string(REPLACE ";" "," symbols "${symbols}")
-string(REPLACE "\n" ";" rows "${symbols}")
 set(exports "")
 set(highest "")
 set(highest_symbols "")
@@ -54,7 +45,6 @@ foreach(row IN LISTS rows)
 endforeach()
 
 set(needed "")
-string(REPLACE "\n" ";" header_rows "${headers}")
 foreach(row IN LISTS header_rows)
   if(row MATCHES "^ +NEEDED +([^ ]+)$")
     list(APPEND needed "${CMAKE_MATCH_1}")

@@ -9,7 +9,6 @@ as 2021-Sep-17: every input gets a fixed modification time and the JVM runs with
     check.py CASE --java JAVA --host-jar JAR --calls-jar JAR --libdir DIR --library LIB
              --fixtures DIR --work DIR --default-input PATH [--update-goldens]
 """
-import argparse
 import os
 import random
 import shutil
@@ -19,23 +18,12 @@ import time
 
 from PIL import Image
 
-FIXED_TIME = 1631880000  # 2021-09-17 12:00 UTC
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import casecheck  # noqa: E402
+from casecheck import FIXED_TIME, Failure, expect, expect_equal, fresh_folder  # noqa: E402
+
 DATE = "2021-Sep-17"
 HEADER_BYTES = 1078
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure("%s:\n  expected %r\n  got      %r" % (what, expected, actual))
 
 
 # ---- Running the JVM ----
@@ -73,13 +61,6 @@ def expect_success(process, stdout, what):
 def expect_fatal(process, error, what):
     expect_equal(process.returncode, 1, what + ": exit status")
     expect_equal(process.stderr, error, what + ": standard error")
-
-
-def fresh_folder(opts, name):
-    folder = os.path.join(opts.work, name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    return folder
 
 
 def stage(opts, folder, name, target=None):
@@ -467,26 +448,9 @@ def case_no_exit_destructors(opts):
                  "exit handlers the library registers")
 
 
-CASES = {name[5:]: function for name, function in globals().items() if name.startswith("case_")}
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    for option in ("--java", "--host-jar", "--calls-jar", "--libdir", "--library", "--fixtures",
-                   "--work", "--default-input"):
-        parser.add_argument(option, required=True)
-    parser.add_argument("--update-goldens", action="store_true")
-    opts = parser.parse_args()
-    os.makedirs(opts.work, exist_ok=True)
-    try:
-        CASES[opts.case](opts)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-    print("passed: " + CASES[opts.case].__doc__.split("\n")[0])
-    return 0
-
+# The options every case of this script is run with.
+OPTIONS = ("--java", "--host-jar", "--calls-jar", "--libdir", "--library", "--fixtures", "--work",
+           "--default-input")
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(casecheck.main(globals(), OPTIONS, ("--update-goldens",)))

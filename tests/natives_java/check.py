@@ -9,7 +9,6 @@ tests/fixtures/entry.
     check.py CASE --java JAVA --javac JAVAC --jar JAR --natives PLATFORM/FILE=PATH,...
              --library LIB --libdir DIR --fixtures DIR --sample FILE --readme README.md --work DIR
 """
-import argparse
 import os
 import re
 import shutil
@@ -17,31 +16,13 @@ import subprocess
 import sys
 import zipfile
 
-FIXED_TIME = 1631880000  # 2021-09-17 12:00 UTC, the date of the golden pictures
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import casecheck  # noqa: E402
+from casecheck import FIXED_TIME, Failure, expect, expect_equal, fresh_folder  # noqa: E402
+
 SMALL_SUMMARY = "CM: 0-7, C1: 0-9, C2: 0-2\nAt0:0-9, Bo0:0-6, Bo1:0-15, Run: 0-0\n"
 LIBRARY_PROPERTY = "tessaline.library"
 FOLDER_PROPERTY = "tessaline.tmpdir"
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure("%s:\n  expected %r\n  got      %r" % (what, expected, actual))
-
-
-def fresh_folder(opts, name):
-    folder = os.path.join(opts.work, name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    return folder
 
 
 def stage(opts, folder, name="small.txt"):
@@ -244,25 +225,9 @@ def case_readme_program(opts):
         expect(picture in process.stdout, "the program does not name " + picture)
 
 
-CASES = {name[5:]: function for name, function in globals().items() if name.startswith("case_")}
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    for option in ("--java", "--javac", "--jar", "--natives", "--library", "--libdir", "--fixtures",
-                   "--sample", "--readme", "--work"):
-        parser.add_argument(option, required=True)
-    opts = parser.parse_args()
-    os.makedirs(opts.work, exist_ok=True)
-    try:
-        CASES[opts.case](opts)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-    print("passed: " + CASES[opts.case].__doc__.split("\n")[0])
-    return 0
-
+# The options every case of this script is run with.
+OPTIONS = ("--java", "--javac", "--jar", "--natives", "--library", "--libdir", "--fixtures",
+           "--sample", "--readme", "--work")
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(casecheck.main(globals(), OPTIONS))
