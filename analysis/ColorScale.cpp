@@ -14,18 +14,33 @@ int (*colorScale)(int value) = nullptr;
 
 namespace {
 
-// Ranges of the settings inside the box, as the last fBuildCellRanges left them.
-std::int32_t boxMin[kPlanes][kGridSide][kGridSide];
-std::int32_t boxMax[kPlanes][kGridSide][kGridSide];
+// Ranges of the settings inside the box of each lane, as the last index left them, at fBoxCell of the
+// setting; the two ends of a range side by side, so that widening one range touches one place. A
+// lane's ranges start one cache line further on than a whole number of pages from the lane before,
+// so that the processor never takes a range of one lane for that of another.
+struct Range {
+  std::int32_t smallest, largest;
+};
+constexpr int kBoxCells = kPlanes * kGridSide * kGridSide;
+constexpr int kLaneStride = kBoxCells + 64 / sizeof(Range);
+Range box[kLanes][kLaneStride];
 
-// Rows of settings outside the box, sorted by (CM, C1, C2): outsideRow[0..outsideCount-1]. For a run of
-// two or more equal settings starting at position s, outsideRange[s] and outsideRange[s + 1] hold its
-// smallest and largest value; a setting with one row is answered from that row's value.
+// Returns where the range of the setting (inside the box) stands among a lane's ranges.
+int fBoxCell(std::uint32_t cm, std::uint32_t c1, std::uint32_t c2) {
+  return static_cast<int>((c2 * kGridSide + c1) * kGridSide + cm);
+}
+const std::int32_t* laneValue[kLanes];  // the plot value column each lane's ranges were built from
+bool laneIndexed[kLanes];               // which lanes the last index built
+
+// Rows of settings outside the box, sorted by (CM, C1, C2): outsideRow[0..outsideCount-1]; the same for
+// every lane. For a run of two or more equal settings starting at position s, outsideRange[s] and
+// outsideRange[s + 1] hold its smallest and largest value in the lane fGetCellRange answers for; a
+// setting with one row is answered from that row's value.
 std::int32_t outsideRow[kTableRows];
 std::int32_t outsideRange[kTableRows];
 std::int32_t outsideCount;
-const std::int32_t* rangeValue;  // plot value column the index was built from
-bool rangesBuilt;
+int rangeLane = -1;              // the lane fGetCellRange answers for; -1 before the first index
+const std::int32_t* rangeValue;  // its plot value column
 
 // True when the setting lies inside the box.
 bool fInBox(std::int32_t cm, std::int32_t c1, std::int32_t c2) {
@@ -93,30 +108,53 @@ void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max) {
   *max = largest;
 }
 
-// Builds the index of cell ranges of lane.
-void fBuildCellRanges(int lane) {
-  std::fill(&boxMin[0][0][0], &boxMin[0][0][0] + kPlanes * kGridSide * kGridSide, kRangeStartMin);
-  std::fill(&boxMax[0][0][0], &boxMax[0][0][0] + kPlanes * kGridSide * kGridSide, kRangeStartMax);
+// Indexes, in one pass over the table, the box ranges of lane `lane`, or of every lane when lane is
+// kLanes, and sorts the rows outside the box.
+void fIndexCellRanges(int lane) {
+  const int first = lane < kLanes ? lane : 0, last = lane < kLanes ? lane : kLanes - 1;
+  const std::int32_t* values[kLanes] = {};
+  for (int k = 0; k < kLanes; ++k) laneIndexed[k] = k >= first && k <= last;
+  for (int k = first; k <= last; ++k) {
+    values[k] = laneValue[k] = fPlotColumn(k);
+    std::fill(box[k], box[k] + kBoxCells, Range{kRangeStartMin, kRangeStartMax});
+  }
   outsideCount = 0;
-  rangeValue = fPlotColumn(lane);
-  rangesBuilt = true;
-  if (rangeValue == nullptr) return;
-
   for (std::int32_t i = 0; i < iTable; ++i) {
     // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
     const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
                         c2 = static_cast<std::uint32_t>(iC2[i]);
     if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
-      const std::int32_t value = rangeValue[i];
-      std::int32_t& smallest = boxMin[c2][c1][cm];
-      std::int32_t& largest = boxMax[c2][c1][cm];
-      smallest = std::min(smallest, value);
-      largest = std::max(largest, value);
+      const int cell = fBoxCell(cm, c1, c2);
+      for (int k = first; k <= last; ++k) {
+        if (values[k] == nullptr) continue;
+        const std::int32_t value = values[k][i];
+        Range& range = box[k][cell];
+        range.smallest = std::min(range.smallest, value);
+        range.largest = std::max(range.largest, value);
+      }
     } else {
       outsideRow[outsideCount++] = i;
     }
   }
   std::sort(outsideRow, outsideRow + outsideCount, fSettingBefore);
+  rangeLane = -1;
+}
+
+// Builds the index of cell ranges of lane.
+void fBuildCellRanges(int lane) {
+  fIndexCellRanges(lane >= 0 && lane < kLanes ? lane : 0);
+  fUseCellRanges(lane);
+}
+
+// Builds the index of cell ranges of every lane.
+void fBuildAllCellRanges() { fIndexCellRanges(kLanes); }
+
+// Makes fGetCellRange answer for lane: its box ranges as indexed, and the ranges of its runs of equal
+// settings outside the box.
+void fUseCellRanges(int lane) {
+  rangeLane = lane;
+  rangeValue = lane >= 0 && lane < kLanes && laneIndexed[lane] ? laneValue[lane] : nullptr;
+  if (rangeValue == nullptr) return;
   std::int32_t s = 0;
   while (s < outsideCount) {
     std::int32_t e = s, smallest = kRangeStartMin, largest = kRangeStartMax;
@@ -134,10 +172,14 @@ void fBuildCellRanges(int lane) {
 // Looks up the cell range of one setting in the index.
 void fGetCellRange(int cm, int c1, int c2, int* min, int* max) {
   std::int32_t smallest = kRangeStartMin, largest = kRangeStartMax;
-  if (rangesBuilt && fInBox(cm, c1, c2)) {
-    smallest = boxMin[c2][c1][cm];
-    largest = boxMax[c2][c1][cm];
-  } else if (rangesBuilt && rangeValue != nullptr) {
+  if (rangeValue == nullptr) {
+    // No index yet, or a lane without a plot value column: no setting has rows.
+  } else if (fInBox(cm, c1, c2)) {
+    const Range& range = box[rangeLane][fBoxCell(static_cast<std::uint32_t>(cm), static_cast<std::uint32_t>(c1),
+                                                  static_cast<std::uint32_t>(c2))];
+    smallest = range.smallest;
+    largest = range.largest;
+  } else {
     // First sorted row whose setting is not before (cm, c1, c2).
     std::int32_t lo = 0, hi = outsideCount;
     while (lo < hi) {

@@ -27,13 +27,21 @@ int fSetColorLin(int value);
 void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max);
 
 // Indexes the cell ranges of lane over the current table, in one pass and a sort of the rows whose
-// setting lies outside CM 0..15, C1 0..15, C2 0..6. Build it again whenever the table or the lane's
-// plot value column changes.
+// setting lies outside CM 0..15, C1 0..15, C2 0..6, and makes fGetCellRange answer for it. Build it
+// again whenever the table or the lane's plot value column changes.
 void fBuildCellRanges(int lane);
 
-// Writes what fFindMinMaxErr(cm, c1, c2, lane) gives, for the lane of the last fBuildCellRanges, into
-// *min and *max without scanning the table; for any setting, out-of-range and negative ones included.
-// Before the first fBuildCellRanges every setting has no rows.
+// Indexes the cell ranges of lanes 0..3 at once, in one pass over the table, for fUseCellRanges; the
+// same conditions hold as for fBuildCellRanges.
+void fBuildAllCellRanges();
+
+// Makes fGetCellRange answer for lane 0..3 from the last fBuildAllCellRanges (or fBuildCellRanges of
+// that lane); any other lane has no rows.
+void fUseCellRanges(int lane);
+
+// Writes what fFindMinMaxErr(cm, c1, c2, lane) gives, for the lane fGetCellRange answers for, into *min
+// and *max without scanning the table; for any setting, out-of-range and negative ones included. Before
+// the first index every setting has no rows.
 void fGetCellRange(int cm, int c1, int c2, int* min, int* max);
 
 // Returns 1 when (x, y) lies outside the central 3 x 3 block of a width x height cell, else 0.

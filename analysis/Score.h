@@ -17,6 +17,14 @@ extern std::int32_t iScore[kPlanes];
 // 0..6, whatever its CM and C1. cellCount must be positive. A lane without a plot value column scores 0.
 void fGenScore(int lane, int cellCount);
 
+// Scores lanes 0..3 at once, as fGenScore would score each, in one pass over the table; fUseScore then
+// puts a lane's scores into iScore. Score again whenever the table or the plot value columns change.
+void fGenAllScores(int cellCount);
+
+// Fills iScore with the scores of lane 0..3 from the last fGenAllScores (zeros before the first one),
+// as fGenScore(lane, cellCount) would have; any other lane scores 0.
+void fUseScore(int lane);
+
 // Returns 1 when some setting with 0 <= cm < nCm, 0 <= c1 < nC1, 0 <= c2 < nC2 has three or more rows
 // (run numbers ignored), else 0; always 0 when nRun is 0 or less. Counts beyond the grid (nCm or nC1
 // above 16, nC2 above 7) look at CM and C1 0..15 and C2 0..6 only.

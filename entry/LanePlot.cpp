@@ -342,7 +342,7 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
 
   // In repeat mode a row that repeats the last cell drawn draws nothing, and every cell drawn shows the
   // range of its setting: either way a position shows what the last row landing on it would paint.
-  if (s.repeat) fBuildCellRanges(lane);
+  if (s.repeat) fUseCellRanges(lane);
   for (int y = 0; y < latticeRows; ++y) {
     for (int x = 0; x < latticeCols; ++x) {
       const std::int32_t i = iCellRow[y * kLatticeCols + x];
@@ -373,7 +373,7 @@ void fWritePicture(const char* path) {
 
 // Paints the picture of lane and writes it beside the input; its path goes into picturePath.
 void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
-  fGenScore(lane, s.rows * s.columns);
+  fUseScore(lane);
   const int packed = s.repeat ? 0 : fAnalyzeBER(lane, s.rows, s.columns, s.blocks);
   const BestSetting best = {packed > 0, (packed >> 16) & 255, (packed >> 8) & 255, packed & 255};
 
@@ -417,6 +417,9 @@ char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plo
   fPreparePlot(columnSelector, rowSelector, blockSelector, plotMode, &setup);
   fMakeCellPattern();
   fFindCells(setup);
+  // What the lanes take from the whole table comes from one pass for all of them.
+  fGenAllScores(setup.rows * setup.columns);
+  if (setup.repeat) fBuildAllCellRanges();
 
   char lastPicture[kPathSize] = "";
   int first = 0;

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-char ReadLineBuffer[kReadBlock];
+char ReadLineBuffer[kReadBlock + kReadSlack];
 char* ReadLineCurPtr = ReadLineBuffer;
 std::int32_t ReadLineCurLen = 0;
 
@@ -25,8 +25,8 @@ static_assert(kReadBlock % kMaskBits == 0, "the block is a whole number of masks
 // past the end of the block have no bit.
 std::uint64_t iFeedMask[kBlockMasks];
 
-// The length of the line ReadLinePeek showed last, up to its line feed.
-std::int32_t iPeeked = 0;
+// Where the last line feed of the block in ReadLineBuffer stands; -1 when it has none.
+std::int32_t iLastFeed = -1;
 
 // Whether the block in ReadLineBuffer holds a zero byte. Only then can a stored line end before its
 // last byte, so only then is the stored text measured again.
@@ -61,6 +61,10 @@ void fScanBlock(int bytes) {
     zeros |= zero & read;
   }
   iBlockHasZero = zeros != 0;
+  iLastFeed = -1;
+  for (int k = kBlockMasks - 1; k >= 0 && iLastFeed < 0; --k) {
+    if (iFeedMask[k] != 0) iLastFeed = kMaskBits * k + (kMaskBits - 1 - __builtin_clzll(iFeedMask[k]));
+  }
 }
 
 // Returns how many bytes from ReadLineCurPtr come before the next line feed of the block, or
@@ -144,21 +148,18 @@ int ReadLine(std::FILE* stream, char* line, int size) {
   return count > INT32_MAX ? INT32_MAX : static_cast<int>(count);
 }
 
-// Shows the next line of the block where it stands, when it lies there whole.
-bool ReadLinePeek(int size, const char** text, int* length) {
-  if (ReadLineCurLen <= 0 || iBlockHasZero) return false;
-  const std::int32_t take = fBytesBeforeFeed();
-  if (take >= ReadLineCurLen || take >= size) return false;
+// Shows the bytes of the block from the next one up to and with its last line feed.
+int ReadLineWholeLines(const char** text) {
+  const std::int32_t from = static_cast<std::int32_t>(ReadLineCurPtr - ReadLineBuffer);
+  if (ReadLineCurLen <= 0 || iBlockHasZero || iLastFeed < from) return 0;
   *text = ReadLineCurPtr;
-  *length = take > 0 && ReadLineCurPtr[take - 1] == '\r' ? take - 1 : take;
-  iPeeked = take;
-  return true;
+  return iLastFeed + 1 - from;
 }
 
-// Steps over the line last shown and its line feed.
-void ReadLineSkip() {
-  ReadLineCurPtr += iPeeked + 1;
-  ReadLineCurLen -= iPeeked + 1;
+// Steps over the first `bytes` bytes not yet handed out.
+void ReadLineSkipBytes(int bytes) {
+  ReadLineCurPtr += bytes;
+  ReadLineCurLen -= bytes;
 }
 
 // Drops one carriage return that ends text.

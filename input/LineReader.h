@@ -11,8 +11,12 @@
 // stream buffers itself, so that a block is read from the system straight into ReadLineBuffer.
 constexpr int kReadBlock = 16 << 10;
 
-// The block last read from the stream.
-extern char ReadLineBuffer[kReadBlock];
+// Bytes after the block that the stream never fills, so that eight bytes may be loaded from any byte of
+// the block.
+constexpr int kReadSlack = 8;
+
+// The block last read from the stream, in its first kReadBlock bytes.
+extern char ReadLineBuffer[kReadBlock + kReadSlack];
 
 // The next byte of ReadLineBuffer not yet handed out.
 extern char* ReadLineCurPtr;
@@ -31,15 +35,15 @@ void ReadLineInit();
 //   ReadLineInit(); while (ReadLine(file, buf, sizeof buf) >= 0) use(buf);
 int ReadLine(std::FILE* stream, char* line, int size);
 
-// Looks at the next line in the block the reader holds, without reading the stream: when the block
-// holds the whole line up to its line feed, no zero byte, and the line would fit a buffer of size bytes
-// uncut, points *text at it in the block, sets *length to its length less a carriage return that ends
-// it, and returns true. The line is not terminated there. Returns false otherwise, when ReadLine is to
-// hand the line out.
-bool ReadLinePeek(int size, const char** text, int* length);
+// Points *text at the lines that stand whole next in the block the reader holds and returns how many
+// bytes they take, up to and with the last line feed of the block, without reading the stream; 0 when
+// the block holds no further line feed or holds a zero byte. Carriage returns stay, and ReadLine would
+// cut a line longer than its buffer.
+int ReadLineWholeLines(const char** text);
 
-// Hands out the line ReadLinePeek has just shown, as ReadLine would have.
-void ReadLineSkip();
+// Hands out the first `bytes` bytes of the lines ReadLineWholeLines has just shown, which end with a
+// line feed, as ReadLine would have handed out their lines.
+void ReadLineSkipBytes(int bytes);
 
 // Removes one carriage return from the end of text and returns the resulting length.
 int StripTrailingReturn(char* text);

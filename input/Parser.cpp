@@ -117,10 +117,14 @@ std::int32_t iBuiltPresence[kColumns];     // the presence counters it was built
 // extremes are kept. Only when no position holds two columns and the last bound one is below
 // kWalkPositions; otherwise such a line is read field after field where it stands.
 constexpr int kWalkPositions = 256;
+struct WalkSlot {
+  std::int32_t* cells;
+  std::int32_t* maximum;
+  std::int32_t* minimum;
+};
 bool iWalkable = false;
-std::int32_t* iWalkCells[kWalkPositions];
-std::int32_t* iWalkMaximum[kWalkPositions];
-std::int32_t* iWalkMinimum[kWalkPositions];
+WalkSlot iWalk[kWalkPositions];
+std::uint16_t iWalkStoredBefore[kWalkPositions + 1];  // how many positions before p have a column
 // Stand in for the running maximum and minimum of a column that keeps none: no value is above the one
 // or below the other, so neither ever changes.
 std::int32_t iNoMaximum = INT32_MAX;
@@ -159,13 +163,16 @@ void fBuildFieldLookup() {
     }
   }
   iWalkable = iLastBoundField < kWalkPositions;
+  iWalkStoredBefore[0] = 0;
   for (int position = 0; iWalkable && position <= iLastBoundField; ++position) {
     const int link = iFirstColumnAt[position];
     if (link != 0 && iNextColumnAt[link - 1] != 0) iWalkable = false;
     const Column* column = link != 0 ? &kColumn[link - 1] : nullptr;
-    iWalkCells[position] = column != nullptr ? column->cells : nullptr;
-    iWalkMaximum[position] = column != nullptr && column->maximum != nullptr ? column->maximum : &iNoMaximum;
-    iWalkMinimum[position] = column != nullptr && column->minimum != nullptr ? column->minimum : &iNoMinimum;
+    WalkSlot& slot = iWalk[position];
+    slot.cells = column != nullptr ? column->cells : nullptr;
+    slot.maximum = column != nullptr && column->maximum != nullptr ? column->maximum : &iNoMaximum;
+    slot.minimum = column != nullptr && column->minimum != nullptr ? column->minimum : &iNoMinimum;
+    iWalkStoredBefore[position + 1] = static_cast<std::uint16_t>(iWalkStoredBefore[position] + (link != 0));
   }
 }
 
@@ -323,47 +330,101 @@ std::uint64_t fBytesEqual(std::uint64_t word, unsigned char byte) {
 }
 #endif
 
-// Returns the bit mask of the commas among the kBlockBytes bytes of text (bit j for text[j]), and adds
-// to *other the mask of the bytes that are neither a digit nor a comma.
-std::uint32_t fBlockCommas(const char* text, std::uint32_t* other) {
+// What the kBlockBytes bytes at some text are, bit j for text[j]: commas, line feeds, and the bytes
+// that are neither a digit nor a comma.
+struct BlockBytes {
+  std::uint32_t commas, feeds, other;
+};
+
+// Sorts the kBlockBytes bytes at text.
+inline BlockBytes fSortBlock(const char* text) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
   const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));  // "0".."9" become 0..9
   const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
   const __m128i commas = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
-  *other |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(digits, commas))) ^ 0xFFFFu;
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(commas));
+  const auto bitsOf = [](__m128i mask) { return static_cast<std::uint32_t>(_mm_movemask_epi8(mask)); };
+  const BlockBytes sorted = {bitsOf(commas), bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                             bitsOf(_mm_or_si128(digits, commas)) ^ 0xFFFFu};
+  return sorted;
 #else
-  std::uint32_t commaBits = 0;
+  BlockBytes sorted = {0, 0, 0};
   for (std::size_t k = 0; k < kBlockBytes / kWordBytes; ++k) {
     std::uint64_t word;
     std::memcpy(&word, text + kWordBytes * k, sizeof word);
     const std::uint64_t offset = word ^ 0x3030303030303030u;  // "0".."9" become 0..9
     const std::uint64_t nonDigit = (((offset & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | offset);
     const std::uint64_t commas = fBytesEqual(word, ',');
-    commaBits |= fTopBits(commas) << (8 * k);
-    *other |= fTopBits(nonDigit & ~commas) << (8 * k);
+    sorted.commas |= fTopBits(commas) << (8 * k);
+    sorted.feeds |= fTopBits(fBytesEqual(word, '\n')) << (8 * k);
+    sorted.other |= fTopBits(nonDigit & ~commas) << (8 * k);
   }
-  return commaBits;
+  return sorted;
 #endif
 }
 
-// Finds the commas of text (length characters, kWholeLineMin to kWholeLineMax) into commaBits, bit j of
-// entry k for text[64 k + j]; returns false when some character is neither a digit nor a comma.
+// Sorts the kBlockBytes bytes of text at `at`, of which `readable` bytes from text on may be read (at
+// least kBlockBytes): a block that would reach past them is read where it ends with them, and the bits
+// of the bytes past them are clear.
+inline BlockBytes fSortBlockAt(const char* text, std::size_t at, std::size_t readable) {
+  if (at + kBlockBytes <= readable) return fSortBlock(text + at);
+  const unsigned before = static_cast<unsigned>(at + kBlockBytes - readable);
+  const BlockBytes last = fSortBlock(text + readable - kBlockBytes);
+  const BlockBytes sorted = {last.commas >> before, last.feeds >> before, last.other >> before};
+  return sorted;
+}
+
+// Looks at the line that starts at text and ends with a line feed within the `readable` bytes from text
+// (kBlockBytes or more) for reading it as a whole: returns the position of its line feed, with its
+// length (without a carriage return that ends it) in *length and its commas in commaBits (bit j of
+// entry k for text[64 k + j]). Returns -1 when the line feed does not come before position `limit`, or
+// when some character of the line is neither a digit nor a comma.
+std::int64_t fScanLine(const char* text, std::size_t readable, std::size_t limit, std::size_t* length,
+                       std::uint64_t* commaBits) {
+  std::uint64_t otherBefore = 0;  // other bytes of the chunks before the one before
+  std::uint64_t otherLast = 0;    // ...and of the chunk before
+  for (std::size_t chunk = 0;; chunk += kChunkBytes) {
+    std::uint64_t commas = 0, other = 0;
+    for (std::size_t at = chunk; at < chunk + kChunkBytes; at += kBlockBytes) {
+      if (at >= limit || at >= readable) return -1;
+      const BlockBytes block = fSortBlockAt(text, at, readable);
+      const unsigned shift = static_cast<unsigned>(at - chunk);
+      if (block.feeds == 0) {
+        commas |= std::uint64_t{block.commas} << shift;
+        other |= std::uint64_t{block.other} << shift;
+        continue;
+      }
+      const std::size_t feed = at + static_cast<std::size_t>(__builtin_ctz(block.feeds));
+      if (feed >= limit) return -1;
+      // Only the bytes before the line feed are the line's; a carriage return just before it is not.
+      const std::uint32_t line = (std::uint32_t{1} << (feed - at)) - 1;
+      commas |= std::uint64_t{block.commas & line} << shift;
+      other |= std::uint64_t{block.other & line} << shift;
+      *length = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
+      if (*length != feed) {
+        if (*length >= chunk) other &= ~(std::uint64_t{1} << (*length - chunk));
+        else otherLast &= ~(std::uint64_t{1} << (*length - (chunk - kChunkBytes)));
+      }
+      commaBits[chunk / kChunkBytes] = commas;
+      return (otherBefore | otherLast | other) == 0 ? static_cast<std::int64_t>(feed) : -1;
+    }
+    commaBits[chunk / kChunkBytes] = commas;
+    otherBefore |= otherLast;
+    otherLast = other;
+  }
+}
+
+// Finds the commas of text (length characters, kWholeLineMin to kWholeLineMax, then a terminator) into
+// commaBits, bit j of entry k for text[64 k + j]; returns false when some character is neither a digit
+// nor a comma.
 bool fFindCommas(const char* text, std::size_t length, std::uint64_t* commaBits) {
-  std::uint32_t other = 0;
+  std::uint64_t other = 0;
   for (std::size_t chunk = 0; chunk < length; chunk += kChunkBytes) {
     std::uint64_t bits = 0;
     for (std::size_t at = chunk; at < chunk + kChunkBytes && at < length; at += kBlockBytes) {
-      if (at + kBlockBytes <= length) {
-        bits |= std::uint64_t{fBlockCommas(text + at, &other)} << (at - chunk);
-      } else {
-        // The last block ends with the line: its bytes before `at` were sorted already.
-        const unsigned seen = static_cast<unsigned>(at + kBlockBytes - length);
-        std::uint32_t lastOther = 0;
-        bits |= std::uint64_t{fBlockCommas(text + length - kBlockBytes, &lastOther) >> seen} << (at - chunk);
-        other |= lastOther >> seen;
-      }
+      const BlockBytes block = fSortBlockAt(text, at, length);
+      bits |= std::uint64_t{block.commas} << (at - chunk);
+      other |= block.other;
     }
     commaBits[chunk / kChunkBytes] = bits;
   }
@@ -388,68 +449,68 @@ std::int32_t fDigitWordValue(std::uint64_t word, std::size_t digits) {
   return static_cast<std::int32_t>(v);
 }
 
+// Reads the field at start..stop of text, of digits only but empty or of more than kWordBytes of them,
+// as fSplit would keep it and fReadInt read it. The field ends at stop, which need not be the end of a
+// text.
+std::int32_t fReadDigitField(const char* text, std::size_t start, std::size_t stop) {
+  char field[kFieldChars + 1];
+  const std::size_t digits = stop - start;
+  const std::size_t kept = digits < static_cast<std::size_t>(kFieldChars) ? digits : kFieldChars;
+  std::memcpy(field, text + start, kept);
+  field[kept] = '\0';
+  return fReadInt(field);
+}
+
 // Stores the field at start..stop of text (length characters of digits and commas, not necessarily
-// followed by a terminator) into row `row` of the column bound at position, if one is; returns 1 when
-// it did.
-int fStoreWalked(std::int64_t position, const char* text, std::size_t length, std::size_t start,
-                 std::size_t stop, std::int32_t row) {
-  std::int32_t* const cells = iWalkCells[position];
-  if (cells == nullptr) return 0;
+// followed by a terminator) into row `row` of the column of slot, if it has one. With kPadded, eight
+// bytes may be read from any byte of the line on; otherwise none past its end.
+template <bool kPadded>
+void fStoreWalked(const WalkSlot& slot, const char* text, std::size_t length, std::size_t start,
+                  std::size_t stop, std::int32_t row) {
+  if (slot.cells == nullptr) return;
   const std::size_t digits = stop - start;
   std::int32_t value;
   if (digits - 1 < kWordBytes) {
-    // The word that holds the field, read where it ends inside the line when the field comes late.
     std::uint64_t word;
-    if (start <= length - kWordBytes) {
+    if (kPadded || start <= length - kWordBytes) {
       std::memcpy(&word, text + start, sizeof word);
     } else {
+      // The word that holds a late field, read where it ends inside the line.
       std::memcpy(&word, text + length - kWordBytes, sizeof word);
       word >>= 8 * (start - (length - kWordBytes));
     }
     value = fDigitWordValue(word, digits);
   } else {
-    // An empty field, or one of more digits: what fSplit would keep of it, read as fReadInt reads it.
-    // The field ends at stop, which need not be the end of a text.
-    char field[kFieldChars + 1];
-    const std::size_t kept = digits < static_cast<std::size_t>(kFieldChars) ? digits : kFieldChars;
-    std::memcpy(field, text + start, kept);
-    field[kept] = '\0';
-    value = fReadInt(field);
+    value = fReadDigitField(text, start, stop);
   }
-  cells[row] = value;
-  std::int32_t* const maximum = iWalkMaximum[position];
-  std::int32_t* const minimum = iWalkMinimum[position];
-  if (value > *maximum) *maximum = value;
-  if (value < *minimum) *minimum = value;
-  return 1;
+  slot.cells[row] = value;
+  if (value > *slot.maximum) *slot.maximum = value;
+  if (value < *slot.minimum) *slot.minimum = value;
 }
 
-// Reads the data line text of length characters (kWholeLineMin to kWholeLineMax; a terminator need not
-// follow them) as a whole: where its commas stand, then its fields from the first up to the last bound
-// position, each stored into row `row` of the column bound at its position. Returns how many values
-// were stored, as fReadFieldsInPlace would, or -1, storing nothing, when some character is neither a
-// digit nor a comma or the columns are bound in a way a whole line is not read for. The lookup must be
-// current.
-int fReadFieldsWhole(const char* text, std::size_t length, std::int32_t row) {
-  std::uint64_t commaBits[kLineChunks];
-  if (!iWalkable || !fFindCommas(text, length, commaBits)) return -1;
+// Stores the fields of the data line text of length characters (kWholeLineMin to kWholeLineMax; a
+// terminator need not follow them), of digits and commas only, whose commas commaBits marks (bit j of
+// entry k for text[64 k + j]), from the first up to the last bound position, each into row `row` of the
+// column bound at its position. Returns how many values were stored, as fReadFieldsInPlace would. The
+// lookup must be current and a line read as a whole for it. With kPadded, eight bytes may be read
+// from any byte of the line on.
+template <bool kPadded>
+int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, std::int32_t row) {
   // The end of the line ends its last field too, unless a comma ends the line: that opens no field.
   const std::size_t chunks = length / kChunkBytes + 1;
   if (length % kChunkBytes == 0) commaBits[chunks - 1] = 0;
   if (text[length - 1] != ',') commaBits[length / kChunkBytes] |= std::uint64_t{1} << (length % kChunkBytes);
-  const std::int64_t positions = iLastBoundField + 1;
-  int stored = 0;
-  std::int64_t position = 0;
-  std::size_t start = 0;  // where the field at position starts
+  const WalkSlot* slot = iWalk;
+  const WalkSlot* const end = iWalk + iLastBoundField + 1;
+  std::size_t start = 0;  // where the field of *slot starts
   for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-    for (std::uint64_t bits = commaBits[chunk]; bits != 0; bits &= bits - 1) {
-      if (position == positions) return stored;
+    for (std::uint64_t bits = commaBits[chunk]; bits != 0 && slot != end; bits &= bits - 1) {
       const std::size_t stop = kChunkBytes * chunk + static_cast<std::size_t>(__builtin_ctzll(bits));
-      stored += fStoreWalked(position++, text, length, start, stop, row);
+      fStoreWalked<kPadded>(*slot++, text, length, start, stop, row);
       start = stop + 1;
     }
   }
-  return stored;
+  return iWalkStoredBefore[slot - iWalk];
 }
 
 // Stores the fields of a data line into the columns bound at their positions, after turning its tabs
@@ -464,9 +525,12 @@ void fReadData(char* line, int lineNumber) {
     errorout("Internal Table Overflow", detail);
   }
   const std::int32_t row = iTable;
-  const bool whole = kWholeLines && length >= kWholeLineMin && length <= kWholeLineMax;
-  if (whole && !fFieldLookupIsCurrent()) fBuildFieldLookup();
-  int stored = whole ? fReadFieldsWhole(line, length, row) : -1;
+  int stored = -1;
+  if (kWholeLines && length >= kWholeLineMin && length <= kWholeLineMax) {
+    if (!fFieldLookupIsCurrent()) fBuildFieldLookup();
+    std::uint64_t commaBits[kLineChunks];
+    if (iWalkable && fFindCommas(line, length, commaBits)) stored = fWalkFields<false>(line, length, commaBits, row);
+  }
   if (stored < 0) {
     fDeTab(line);
     stored = fReadFieldsInPlace(line, row);
@@ -552,19 +616,24 @@ int proclineBlock(int lineNumber, int size) {
   if (!kWholeLines || lineNumber <= 1) return 0;
   // No line read here changes a binding, and nothing else runs meanwhile: one look at the lookup will do.
   if (!fFieldLookupIsCurrent()) fBuildFieldLookup();
-  int taken = 0;
+  if (!iWalkable) return 0;
   const char* text;
-  int length;
-  while (ReadLinePeek(size, &text, &length)) {
+  const std::size_t bytes = static_cast<std::size_t>(ReadLineWholeLines(&text));
+  int taken = 0;
+  std::size_t at = 0;  // where the next line starts
+  while (bytes - at >= kBlockBytes) {
+    std::uint64_t commaBits[kLineChunks];
+    std::size_t length;
+    const std::int64_t feed = fScanLine(text + at, bytes - at, static_cast<std::size_t>(size), &length, commaBits);
+    if (feed < 0) break;
     if (length != 0) {
       // A full table is reported by procline, with the line's number.
-      if (iTable >= kTableRows || static_cast<std::size_t>(length) < kWholeLineMin) break;
-      const int stored = fReadFieldsWhole(text, static_cast<std::size_t>(length), iTable);
-      if (stored < 0) break;
-      if (stored != 0) ++iTable;
+      if (iTable >= kTableRows || length < kWholeLineMin) break;
+      if (fWalkFields<true>(text + at, length, commaBits, iTable) != 0) ++iTable;
     }
-    ReadLineSkip();
+    at += static_cast<std::size_t>(feed) + 1;
     ++taken;
   }
+  ReadLineSkipBytes(static_cast<int>(at));
   return taken;
 }

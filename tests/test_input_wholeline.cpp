@@ -250,7 +250,7 @@ TEST(BlockLines, TakeEveryPlainLineTheBlockHoldsWhole) {
   const Case cases[] = {
       {plain + "\n" + plain + "\n" + plain + "\n", 3},
       {plain + "\r\n" + plain + "\r\n", 2},              // carriage returns end no field
-      {plain + "\n\n\r\n" + plain, 3},                   // empty lines; the last line has no line feed
+      {plain + "\n\n\r\n" + plain + "\n" + plain, 4},   // empty lines; the last line has no line feed
       {plain + "\n" + plain + " \n" + plain + "\n", 1},   // a blank: read field by field
       {plain + "\n1,2,3\n" + plain + "\n", 1},            // too short to be read as a whole
       {plain + "\r\r\n" + plain + "\n", 0},              // a carriage return inside the line
