@@ -32,21 +32,8 @@ namespace {
 constexpr int kSummaryItemSize = 80;  // one range item of the summary
 constexpr int kSummaryItems = 8;      // the attenuation and boost items; the run item comes after
 constexpr int kSummaryLineSize = 64;  // the first line: the three largest settings
-
-// One attenuation or boost item of the summary: shown when the column's field index is above 0.
-struct RangeItem {
-  const char* format;
-  const std::int32_t* fieldIndex;
-  const std::int32_t* minimum;
-  const std::int32_t* maximum;
-};
-
-const RangeItem kRangeItems[kSummaryItems] = {
-    {"At0:%d-%d", &iFat0, &iMinAt0, &iMaxAt0},   {", At1:%d-%d", &iFat1, &iMinAt1, &iMaxAt1},
-    {", At2:%d-%d", &iFat2, &iMinAt2, &iMaxAt2}, {", At3:%d-%d", &iFat3, &iMinAt3, &iMaxAt3},
-    {", Bo0:%d-%d", &iFbo0, &iMinBo0, &iMaxBo0}, {", Bo1:%d-%d", &iFbo1, &iMinBo1, &iMaxBo1},
-    {", Bo2:%d-%d", &iFbo2, &iMinBo2, &iMaxBo2}, {", Bo3:%d-%d", &iFbo3, &iMinBo3, &iMaxBo3},
-};
+static_assert(kFirstBoostColumn + kLanes - kFirstAttenuationColumn == kSummaryItems,
+              "the attenuation and boost columns follow one another");
 
 // Sets the input path, the input stem and the base name from the call's arguments. A path that does
 // not fit its 255 characters is never cut: it ends the process as an input that cannot be opened.
@@ -87,12 +74,15 @@ void fReadInput() {
 // Writes the summary into returnMessage: the largest CM, C1 and C2 read, then the attenuation, boost
 // and run ranges of the columns the file has, each line ended by a newline.
 void fWriteSummary() {
+  // One item per attenuation and boost column, shown when its field index is above 0; all but the
+  // first item (At0) begin with ", ", whether or not an item stands before them.
   char items[kSummaryItems][kSummaryItemSize];
   for (int k = 0; k < kSummaryItems; ++k) {
-    const RangeItem& item = kRangeItems[k];
+    const TableColumn& column = kTableColumns[kFirstAttenuationColumn + k];
     items[k][0] = '\0';
-    if (*item.fieldIndex > 0) {
-      std::snprintf(items[k], sizeof items[k], item.format, *item.minimum, *item.maximum);
+    if (*column.fieldIndex > 0) {
+      std::snprintf(items[k], sizeof items[k], "%s%s:%d-%d", k == 0 ? "" : ", ", column.summaryName,
+                    *column.minimum, *column.maximum);
     }
   }
   char run[kSummaryItemSize] = "";

@@ -32,10 +32,6 @@ struct Column {
   std::int32_t* minimum;  // null: the column keeps no running minimum
 };
 
-constexpr int kColumns = 17;
-constexpr int kFirstLaneErrorColumn = 4;    // lane-error columns of lanes 0..3
-constexpr int kFirstAttenuationColumn = 9;  // attenuation columns of lanes 0..3
-constexpr int kFirstBoostColumn = 13;       // boost columns of lanes 0..3
 constexpr std::int32_t kBareMinimum = 15;   // running minimum set by a bare "At" or "Bo"
 
 // The columns in the order a data field is stored into them.

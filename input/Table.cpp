@@ -59,12 +59,10 @@ std::int32_t* depvar2;
 std::int32_t* depvar3;
 
 void fTablePrepare() {
-  std::int32_t* const columns[] = {iCm,   iC1,   iC2,   iRun,    iL0e,    iL1e,    iL2e,    iL3e,   iTime,
-                                   iAtt0, iAtt1, iAtt2, iAtt3, iBoost0, iBoost1, iBoost2, iBoost3};
   // Whole aligned spans: each column with the gap up to the next column's boundary.
   constexpr std::size_t kSpan =
       (sizeof iCm + kSysColumnAlignment - 1) / kSysColumnAlignment * kSysColumnAlignment;
-  for (std::int32_t* column : columns) SysAdviseLargePages(column, kSpan);
+  for (const TableColumn& column : kTableColumns) SysAdviseLargePages(column.cells, kSpan);
 }
 
 std::int32_t* fPlotColumn(int lane) {

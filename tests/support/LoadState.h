@@ -25,13 +25,14 @@
 // Every bookkeeping item of the table: field indexes, presence counters, running maxima and minima, the
 // lane bookkeeping, and the row and line counts.
 inline std::vector<std::int32_t*> tableBookkeeping() {
-  return {&iFcm,    &iFc1,    &iFc2,    &iFrun,   &iFl0,    &iFl1,    &iFl2,    &iFl3,    &iFtm,
-          &iFat0,   &iFat1,   &iFat2,   &iFat3,   &iFbo0,   &iFbo1,   &iFbo2,   &iFbo3,   &iVcm,
-          &iVc1,    &iVc2,    &iVrun,   &iVl[0],  &iVl[1],  &iVl[2],  &iVl[3],  &iVtm,    &iVat0,
-          &iVat1,   &iVat2,   &iVat3,   &iVbo0,   &iVbo1,   &iVbo2,   &iVbo3,   &iMaxCm,  &iMaxC1,
-          &iMaxC2,  &iMaxRun, &iMaxAt0, &iMaxAt1, &iMaxAt2, &iMaxAt3, &iMaxBo0, &iMaxBo1, &iMaxBo2,
-          &iMaxBo3, &iMinAt0, &iMinAt1, &iMinAt2, &iMinAt3, &iMinBo0, &iMinBo1, &iMinBo2, &iMinBo3,
-          &iMaxLane, &iLastErrVl, &iLastErrLn, &iTable, &iInputLine};
+  std::vector<std::int32_t*> items;
+  for (const TableColumn& column : kTableColumns) {
+    for (std::int32_t* item : {column.fieldIndex, column.presence, column.maximum, column.minimum}) {
+      if (item != nullptr) items.push_back(item);
+    }
+  }
+  for (std::int32_t* item : kTableCounts) items.push_back(item);
+  return items;
 }
 
 // Puts the state that the library's headers expose back as it is when the library is loaded:
@@ -45,9 +46,9 @@ inline std::vector<std::int32_t*> tableBookkeeping() {
 //   freed with its glyph sizes 0, the line cursor at (0, 0), and the BMP staging pointers null (the
 //   writer frees its buffer itself).
 inline void resetToLoadState() {
-  std::int32_t* columns[] = {iCm,  iC1,  iC2,  iRun,  iL0e,  iL1e,  iL2e,  iL3e,  iTime,
-                             iAtt0, iAtt1, iAtt2, iAtt3, iBoost0, iBoost1, iBoost2, iBoost3};
-  for (std::int32_t* column : columns) std::memset(column, 0, sizeof(std::int32_t) * kTableRows);
+  for (const TableColumn& column : kTableColumns) {
+    std::memset(column.cells, 0, sizeof(std::int32_t) * kTableRows);
+  }
   for (std::int32_t* item : tableBookkeeping()) *item = 0;
   depvar0 = depvar1 = depvar2 = depvar3 = nullptr;
   colorScale = nullptr;

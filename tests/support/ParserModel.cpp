@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kColumns = 17;
+constexpr int kModelColumns = 17;
 constexpr int kKept = 15;  // characters a field keeps
 
 // The table's items of one column, in the order a data field is stored into them.
@@ -20,7 +20,7 @@ struct Items {
   std::int32_t* maximum;  // null when the column keeps none
   std::int32_t* minimum;  // null when the column keeps none
 };
-const Items kItems[kColumns] = {
+const Items kItems[kModelColumns] = {
     {iCm, &iFcm, &iVcm, &iMaxCm, nullptr},           {iC1, &iFc1, &iVc1, &iMaxC1, nullptr},
     {iC2, &iFc2, &iVc2, &iMaxC2, nullptr},           {iRun, &iFrun, &iVrun, &iMaxRun, nullptr},
     {iL0e, &iFl0, &iVl[0], nullptr, nullptr},        {iL1e, &iFl1, &iVl[1], nullptr, nullptr},
@@ -47,9 +47,9 @@ const Name kNames[] = {
 };
 
 struct Model {
-  std::int32_t index[kColumns], presence[kColumns], maximum[kColumns], minimum[kColumns];
+  std::int32_t index[kModelColumns], presence[kModelColumns], maximum[kModelColumns], minimum[kModelColumns];
   std::int32_t maxLane, lastErrVl, lastErrLn, table;
-  std::int32_t row[kColumns];  // the row the last data line would write
+  std::int32_t row[kModelColumns];  // the row the last data line would write
   bool rowWritten;
 } m;
 
@@ -95,7 +95,7 @@ void fBind(int c, std::int32_t position) {
 }  // namespace
 
 void ModelTakeState() {
-  for (int c = 0; c < kColumns; c++) {
+  for (int c = 0; c < kModelColumns; c++) {
     m.index[c] = *kItems[c].index;
     m.presence[c] = *kItems[c].presence;
     m.maximum[c] = kItems[c].maximum != nullptr ? *kItems[c].maximum : 0;
@@ -120,7 +120,7 @@ void ModelProcline(const char* line, int lineNumber) {
 
   m.rowWritten = false;
   if (m.table < kTableRows) {
-    for (int c = 0; c < kColumns; c++) m.row[c] = kItems[c].cells[m.table];
+    for (int c = 0; c < kModelColumns; c++) m.row[c] = kItems[c].cells[m.table];
   }
   int stored = 0;
   const char* rest = text;
@@ -149,7 +149,7 @@ void ModelProcline(const char* line, int lineNumber) {
       }
     } else {
       const std::int32_t value = fValue(field);
-      for (int c = 0; c < kColumns; c++) {
+      for (int c = 0; c < kModelColumns; c++) {
         if (m.presence[c] == 0 || m.index[c] != position) continue;
         m.row[c] = value;
         stored++;
@@ -169,7 +169,7 @@ const char* ModelCompare() {
   if (iMaxLane != m.maxLane) return "iMaxLane";
   if (iLastErrVl != m.lastErrVl) return "iLastErrVl";
   if (iLastErrLn != m.lastErrLn) return "iLastErrLn";
-  for (int c = 0; c < kColumns; c++) {
+  for (int c = 0; c < kModelColumns; c++) {
     if (*kItems[c].index != m.index[c]) return "field index";
     if (*kItems[c].presence != m.presence[c]) return "presence counter";
     if (kItems[c].maximum != nullptr && *kItems[c].maximum != m.maximum[c]) return "running maximum";
