@@ -321,6 +321,18 @@ bool fIsBestRow(const PlotSetup& s, const BestSetting& best, const std::int32_t*
          s.blockValues[i] == best.c2 && colorScale(values[i]) == kPassColour;
 }
 
+// Returns the first table row from `from` on whose row, column and block values are the best setting,
+// or iTable when none is; the pass colour is not looked at.
+std::int32_t fNextBestSettingRow(const PlotSetup& s, const BestSetting& best, std::int32_t from) {
+  const std::int32_t* const rows = s.rowValues;
+  const std::int32_t* const columns = s.columnValues;
+  const std::int32_t* const blocks = s.blockValues;
+  const std::int32_t end = iTable;
+  std::int32_t i = from;
+  while (i < end && (rows[i] != best.cm || columns[i] != best.c1 || blocks[i] != best.c2)) ++i;
+  return i;
+}
+
 // Paints the cells of the lane and, for every row of the best setting in the pass colour, the best
 // caption, in table order.
 void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const char* laneCaption) {
@@ -330,7 +342,8 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
 
   // The same caption drawn again in ink at the same place changes no pixel.
   char caption[kLabelSize], lastCaption[kLabelSize] = "";
-  for (std::int32_t i = 0; best.marked && i < iTable; ++i) {
+  for (std::int32_t i = best.marked ? fNextBestSettingRow(s, best, 0) : iTable; i < iTable;
+       i = fNextBestSettingRow(s, best, i + 1)) {
     if (fIsBestRow(s, best, values, i)) {
       fFormatBestCaption(lane, i, best, laneCaption, caption, sizeof caption);
       if (std::strcmp(caption, lastCaption) != 0) {
