@@ -15,15 +15,13 @@ int (*colorScale)(int value) = nullptr;
 namespace {
 
 // Ranges of the settings inside the box of each lane, as the last index left them, at fBoxCell of the
-// setting; the two ends of a range side by side, so that widening one range touches one place. A
-// lane's ranges start one cache line further on than a whole number of pages from the lane before,
-// so that the processor never takes a range of one lane for that of another.
+// setting: the two ends of a range side by side, and the ranges of the four lanes of a setting side by
+// side, so that one row of the table widens ranges in one place.
 struct Range {
   std::int32_t smallest, largest;
 };
 constexpr int kBoxCells = kPlanes * kGridSide * kGridSide;
-constexpr int kLaneStride = kBoxCells + 64 / sizeof(Range);
-Range box[kLanes][kLaneStride];
+Range box[kBoxCells][kLanes];
 
 // Returns where the range of the setting (inside the box) stands among a lane's ranges.
 int fBoxCell(std::uint32_t cm, std::uint32_t c1, std::uint32_t c2) {
@@ -116,7 +114,7 @@ void fIndexCellRanges(int lane) {
   for (int k = 0; k < kLanes; ++k) laneIndexed[k] = k >= first && k <= last;
   for (int k = first; k <= last; ++k) {
     values[k] = laneValue[k] = fPlotColumn(k);
-    std::fill(box[k], box[k] + kBoxCells, Range{kRangeStartMin, kRangeStartMax});
+    for (Range (&cell)[kLanes] : box) cell[k] = Range{kRangeStartMin, kRangeStartMax};
   }
   outsideCount = 0;
   for (std::int32_t i = 0; i < iTable; ++i) {
@@ -128,7 +126,7 @@ void fIndexCellRanges(int lane) {
       for (int k = first; k <= last; ++k) {
         if (values[k] == nullptr) continue;
         const std::int32_t value = values[k][i];
-        Range& range = box[k][cell];
+        Range& range = box[cell][k];
         range.smallest = std::min(range.smallest, value);
         range.largest = std::max(range.largest, value);
       }
@@ -175,8 +173,8 @@ void fGetCellRange(int cm, int c1, int c2, int* min, int* max) {
   if (rangeValue == nullptr) {
     // No index yet, or a lane without a plot value column: no setting has rows.
   } else if (fInBox(cm, c1, c2)) {
-    const Range& range = box[rangeLane][fBoxCell(static_cast<std::uint32_t>(cm), static_cast<std::uint32_t>(c1),
-                                                  static_cast<std::uint32_t>(c2))];
+    const Range& range = box[fBoxCell(static_cast<std::uint32_t>(cm), static_cast<std::uint32_t>(c1),
+                                      static_cast<std::uint32_t>(c2))][rangeLane];
     smallest = range.smallest;
     largest = range.largest;
   } else {
