@@ -37,8 +37,8 @@ int ReadLine(std::FILE* stream, char* line, int size);
 
 // Points *text at the lines that stand whole next in the block the reader holds and returns how many
 // bytes they take, up to and with the last line feed of the block, without reading the stream; 0 when
-// the block holds no further line feed or holds a zero byte. Carriage returns stay, and ReadLine would
-// cut a line longer than its buffer.
+// the block holds no further line feed. The bytes are as read: carriage returns and zero bytes stay,
+// and ReadLine would cut a line longer than its buffer.
 int ReadLineWholeLines(const char** text);
 
 // Hands out the first `bytes` bytes of the lines ReadLineWholeLines has just shown, which end with a
