@@ -1,6 +1,6 @@
 // input/LineReader.h
 //
-// Hands an open stream over one line at a time. The stream is read in blocks of 16 KiB; a line longer
+// Hands an open stream over one line at a time. The stream is read in blocks of 64 KiB; a line longer
 // than the caller's buffer is cut, never split, and a carriage return that ends a line is dropped. There
 // is one reader per process: the block it holds belongs to the stream last read.
 #pragma once
@@ -9,7 +9,7 @@
 
 // Bytes read from the stream at a time: enough that few lines reach across two blocks, and more than a
 // stream buffers itself, so that a block is read from the system straight into ReadLineBuffer.
-constexpr int kReadBlock = 16 << 10;
+constexpr int kReadBlock = 64 << 10;
 
 // Bytes after the block that the stream never fills, so that eight bytes may be loaded from any byte of
 // the block.

@@ -213,7 +213,7 @@ TEST(BlockLines, StoreWhatTheLinesReadOneByOneStore) {
   };
   for (const bool crlf : {false, true}) {
     std::string bytes = std::string(kAllColumns) + (crlf ? "\r\n" : "\n");
-    for (int n = 0; n < 4000; ++n) {
+    for (int n = 0; n < 8000; ++n) {
       std::string line;
       if (pick(random) < 5) {
         line = special[static_cast<std::size_t>(pick(random)) % (sizeof special / sizeof special[0])];
@@ -234,7 +234,8 @@ TEST(BlockLines, StoreWhatTheLinesReadOneByOneStore) {
     bytes += "5,6,7,8,9,10,11,12,13,14,15,16,17";  // the last line without a line feed
     const std::vector<std::int32_t> lineByLine = readFile(bytes, false);
     const std::int32_t lines = iInputLine;
-    EXPECT_GT(iTable, 3000);
+    EXPECT_GT(iTable, 6000);
+    EXPECT_GT(bytes.size(), std::size_t{4} * kReadBlock);
     EXPECT_EQ(readFile(bytes, true), lineByLine) << (crlf ? "CR LF" : "LF");
     EXPECT_EQ(iInputLine, lines);
   }
