@@ -60,6 +60,12 @@ bool fRowIs(std::int32_t i, std::int32_t cm, std::int32_t c1, std::int32_t c2) {
   return iCm[i] == cm && iC1[i] == c1 && iC2[i] == c2;
 }
 
+// Widens range by value.
+void fWidenRange(Range* range, std::int32_t value) {
+  range->smallest = std::min(range->smallest, value);
+  range->largest = std::max(range->largest, value);
+}
+
 // Widens the range (*min, *max) by value.
 void fWiden(std::int32_t value, std::int32_t* min, std::int32_t* max) {
   if (value > *max) *max = value;
@@ -106,6 +112,26 @@ void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max) {
   *max = largest;
 }
 
+namespace {
+
+// Indexes the box ranges of lanes first..last whose values are not null, in one pass over the table,
+// and lists the rows outside the box.
+void fIndexSomeLanes(int first, int last, const std::int32_t* const* values) {
+  for (std::int32_t i = 0; i < iTable; ++i) {
+    // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
+    const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
+                        c2 = static_cast<std::uint32_t>(iC2[i]);
+    if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
+      const int cell = fBoxCell(cm, c1, c2);
+      for (int k = first; k <= last; ++k) {
+        if (values[k] != nullptr) fWidenRange(&box[cell][k], values[k][i]);
+      }
+    } else {
+      outsideRow[outsideCount++] = i;
+    }
+  }
+}
+
 // Indexes, in one pass over the table, the box ranges of lane `lane`, or of every lane when lane is
 // kLanes, and sorts the rows outside the box.
 void fIndexCellRanges(int lane) {
@@ -117,26 +143,32 @@ void fIndexCellRanges(int lane) {
     for (Range (&cell)[kLanes] : box) cell[k] = Range{kRangeStartMin, kRangeStartMax};
   }
   outsideCount = 0;
-  for (std::int32_t i = 0; i < iTable; ++i) {
-    // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
-    const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
-                        c2 = static_cast<std::uint32_t>(iC2[i]);
-    if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
-      const int cell = fBoxCell(cm, c1, c2);
-      for (int k = first; k <= last; ++k) {
-        if (values[k] == nullptr) continue;
-        const std::int32_t value = values[k][i];
-        Range& range = box[cell][k];
-        range.smallest = std::min(range.smallest, value);
-        range.largest = std::max(range.largest, value);
+  // Every lane at once, as a plot phase asks, with all four lanes' values at hand.
+  if (first == 0 && last == kLanes - 1 && values[0] != nullptr && values[1] != nullptr &&
+      values[2] != nullptr && values[3] != nullptr) {
+    const std::int32_t *const v0 = values[0], *const v1 = values[1], *const v2 = values[2], *const v3 = values[3];
+    for (std::int32_t i = 0; i < iTable; ++i) {
+      // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
+      const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
+                          c2 = static_cast<std::uint32_t>(iC2[i]);
+      if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
+        Range* const range = box[fBoxCell(cm, c1, c2)];
+        fWidenRange(&range[0], v0[i]);
+        fWidenRange(&range[1], v1[i]);
+        fWidenRange(&range[2], v2[i]);
+        fWidenRange(&range[3], v3[i]);
+      } else {
+        outsideRow[outsideCount++] = i;
       }
-    } else {
-      outsideRow[outsideCount++] = i;
     }
+  } else {
+    fIndexSomeLanes(first, last, values);
   }
   std::sort(outsideRow, outsideRow + outsideCount, fSettingBefore);
   rangeLane = -1;
 }
+
+}  // namespace
 
 // Builds the index of cell ranges of lane.
 void fBuildCellRanges(int lane) {
