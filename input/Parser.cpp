@@ -23,37 +23,7 @@
 
 namespace {
 
-// One column of the measurement table with its bookkeeping.
-struct Column {
-  std::int32_t* cells;
-  std::int32_t* fieldIndex;
-  std::int32_t* presence;
-  std::int32_t* maximum;  // null: the column keeps no running maximum
-  std::int32_t* minimum;  // null: the column keeps no running minimum
-};
-
 constexpr std::int32_t kBareMinimum = 15;   // running minimum set by a bare "At" or "Bo"
-
-// The columns in the order a data field is stored into them.
-constexpr Column kColumn[kColumns] = {
-    {iCm, &iFcm, &iVcm, &iMaxCm, nullptr},
-    {iC1, &iFc1, &iVc1, &iMaxC1, nullptr},
-    {iC2, &iFc2, &iVc2, &iMaxC2, nullptr},
-    {iRun, &iFrun, &iVrun, &iMaxRun, nullptr},
-    {iL0e, &iFl0, &iVl[0], nullptr, nullptr},
-    {iL1e, &iFl1, &iVl[1], nullptr, nullptr},
-    {iL2e, &iFl2, &iVl[2], nullptr, nullptr},
-    {iL3e, &iFl3, &iVl[3], nullptr, nullptr},
-    {iTime, &iFtm, &iVtm, nullptr, nullptr},
-    {iAtt0, &iFat0, &iVat0, &iMaxAt0, &iMinAt0},
-    {iAtt1, &iFat1, &iVat1, &iMaxAt1, &iMinAt1},
-    {iAtt2, &iFat2, &iVat2, &iMaxAt2, &iMinAt2},
-    {iAtt3, &iFat3, &iVat3, &iMaxAt3, &iMinAt3},
-    {iBoost0, &iFbo0, &iVbo0, &iMaxBo0, &iMinBo0},
-    {iBoost1, &iFbo1, &iVbo1, &iMaxBo1, &iMinBo1},
-    {iBoost2, &iFbo2, &iVbo2, &iMaxBo2, &iMinBo2},
-    {iBoost3, &iFbo3, &iVbo3, &iMaxBo3, &iMinBo3},
-};
 
 // A header name and the column it binds; the bare "At" and "Bo" bind the lane of the last lane-error name.
 constexpr int kBareAttenuation = -1;
@@ -147,10 +117,10 @@ void fBuildFieldLookup() {
   // Walking the columns backwards and putting each at the head of its chain leaves the chains in store
   // order.
   for (int c = kColumns - 1; c >= 0; --c) {
-    const std::int32_t index = *kColumn[c].fieldIndex;
-    const bool present = *kColumn[c].presence != 0;
+    const std::int32_t index = *kTableColumns[c].fieldIndex;
+    const bool present = *kTableColumns[c].presence != 0;
     iBuiltFieldIndex[c] = index;
-    iBuiltPresence[c] = *kColumn[c].presence;
+    iBuiltPresence[c] = *kTableColumns[c].presence;
     if (!present || index < 0) continue;
     if (index > iLastBoundField) iLastBoundField = index;
     if (index < kFieldSlots) {
@@ -163,7 +133,7 @@ void fBuildFieldLookup() {
   for (int position = 0; iWalkable && position <= iLastBoundField; ++position) {
     const int link = iFirstColumnAt[position];
     if (link != 0 && iNextColumnAt[link - 1] != 0) iWalkable = false;
-    const Column* column = link != 0 ? &kColumn[link - 1] : nullptr;
+    const TableColumn* column = link != 0 ? &kTableColumns[link - 1] : nullptr;
     WalkSlot& slot = iWalk[position];
     slot.cells = column != nullptr ? column->cells : nullptr;
     slot.maximum = column != nullptr && column->maximum != nullptr ? column->maximum : &iNoMaximum;
@@ -176,7 +146,7 @@ void fBuildFieldLookup() {
 // was built from. The column is a constant, so that its addresses are known here.
 template <int c>
 std::int32_t fColumnChange() {
-  constexpr const Column& column = kColumn[c];
+  constexpr const TableColumn& column = kTableColumns[c];
   return (*column.fieldIndex ^ iBuiltFieldIndex[c]) | (*column.presence ^ iBuiltPresence[c]);
 }
 
@@ -194,7 +164,7 @@ bool fFieldLookupIsCurrent() { return fColumnChanges(std::make_integer_sequence<
 
 // Says whether column c is present and bound at a field position.
 bool fBoundAt(int c, std::int64_t position) {
-  return *kColumn[c].presence != 0 && *kColumn[c].fieldIndex == position;
+  return *kTableColumns[c].presence != 0 && *kTableColumns[c].fieldIndex == position;
 }
 
 // Says whether any column is bound at a field position.
@@ -208,7 +178,7 @@ bool fAnyBoundAt(std::int64_t position) {
 
 // Stores a data value into row `row` of column c and updates the column's running extremes.
 void fStore(int c, std::int32_t row, std::int32_t value) {
-  const Column& column = kColumn[c];
+  const TableColumn& column = kTableColumns[c];
   column.cells[row] = value;
   if (column.maximum != nullptr && value > *column.maximum) *column.maximum = value;
   if (column.minimum != nullptr && value < *column.minimum) *column.minimum = value;
@@ -217,7 +187,7 @@ void fStore(int c, std::int32_t row, std::int32_t value) {
 // Binds column c to a field position, as a header name does: field index, presence, running maximum,
 // and for a lane-error column the lane bookkeeping.
 void fBindColumn(int c, std::int32_t position) {
-  const Column& column = kColumn[c];
+  const TableColumn& column = kTableColumns[c];
   *column.fieldIndex = position;
   ++*column.presence;
   if (column.maximum != nullptr) *column.maximum = 0;
@@ -235,7 +205,7 @@ void fBindBare(int firstColumn, std::int32_t position) {
   if (iLastErrVl == 0 || iLastErrLn < 0 || iLastErrLn >= kLanes) return;
   const int c = firstColumn + iLastErrLn;
   fBindColumn(c, position);
-  *kColumn[c].minimum = kBareMinimum;
+  *kTableColumns[c].minimum = kBareMinimum;
 }
 
 // Binds the columns that the fields of a header line name.
