@@ -37,11 +37,12 @@ namespace {
 constexpr int kCellSize = 9;           // a cell is 9 x 9 pixels: 8 x 8 coloured, a line right and on top
 constexpr int kCellPixels = kCellSize * kCellSize;
 constexpr int kGridMargin = 2;         // lattice positions left of and below the grid (18 pixels)
-constexpr int kMaxCells = 16;          // the row and column counts are at most 16...
-constexpr int kMinCells = 8;           // ...and at least 8
-constexpr int kMaxBlocks = 7;          // the block count and the run count are at most 7
-constexpr int kDateTextSize = 10;      // year, month and day texts
-constexpr int kDateLabelSize = 3 * kDateTextSize;  // year-month-day: the three texts and two hyphens
+constexpr int kMinCells = 8;           // the row and column counts are at least 8, at most kGridSide
+constexpr int kDateLabelSize = 3 * kDateTextBytes;  // year-month-day: the three texts and two hyphens
+// The middle of the first cell row (or column): 22 pixels from the bottom (or left) edge. Row and
+// column ticks stand at the middles of their cells; the three label lines above the grid stand at
+// the middles of the next three cell rows (fScoreLine, fCaptionLine, fTitleLine).
+constexpr int kCellMiddle = kGridMargin * kCellSize + kCellSize / 2;
 constexpr int kLabelSize = 80;         // lane caption, labels and the best caption
 constexpr int kSuffixSize = 20;        // the attenuation/boost suffix of the best caption
 constexpr int kNarrowestPicture = 318; // a narrower picture is widened to this, then to 320
@@ -55,8 +56,8 @@ constexpr int kBackground = 255;
 
 // The widest picture: a title of 255 characters; the grid itself needs at most 9 x 17 x 7 + 25 pixels.
 constexpr int kMaxPictureCols = ((kGlyphAdvance * (kPathSize - 1) + 8) + 7) / 8 * 8;
-constexpr int kMaxPictureRows = (kCellSize * kMaxCells + 52) / 8 * 8;
-static_assert(kMaxPictureCols >= kCellSize * (kMaxCells + 1) * kMaxBlocks + 25, "grid fits");
+constexpr int kMaxPictureRows = (kCellSize * kGridSide + 52) / 8 * 8;
+static_assert(kMaxPictureCols >= kCellSize * (kGridSide + 1) * kPlanes + 25, "grid fits");
 constexpr int kLatticeCols = (kMaxPictureCols - 1) / kCellSize + 1;
 constexpr int kLatticeRows = (kMaxPictureRows - 1) / kCellSize + 1;
 
@@ -73,13 +74,19 @@ constexpr int kOrangeSteps = 16;
 // Axis selectors 0, 1, 2 name and pick the CM, C1 and C2 columns.
 constexpr int kAxes = 3;
 const char* const kAxisNames[kAxes] = {"CM", "C1", "C2"};
-const std::int32_t* const kAxisColumns[kAxes] = {iCm, iC1, iC2};
+const std::int32_t* const kAxisColumns[kAxes] = {kTableColumns[kCmColumn].cells,
+                                                 kTableColumns[kCmColumn + 1].cells,
+                                                 kTableColumns[kCmColumn + 2].cells};
 
-// The attenuation and boost columns of each lane and their presence counters.
-const std::int32_t* const kAttColumns[kLanes] = {iAtt0, iAtt1, iAtt2, iAtt3};
-const std::int32_t* const kBoostColumns[kLanes] = {iBoost0, iBoost1, iBoost2, iBoost3};
-const std::int32_t* const kAttPresence[kLanes] = {&iVat0, &iVat1, &iVat2, &iVat3};
-const std::int32_t* const kBoostPresence[kLanes] = {&iVbo0, &iVbo1, &iVbo2, &iVbo3};
+// The table's attenuation and boost columns of a lane.
+const TableColumn& fAttColumn(int lane) { return kTableColumns[kFirstAttenuationColumn + lane]; }
+const TableColumn& fBoostColumn(int lane) { return kTableColumns[kFirstBoostColumn + lane]; }
+
+// The three label lines above a grid of rows cell rows: the pass percentages and block names, the
+// lane caption (which the best caption extends), and the title.
+int fScoreLine(int rows) { return kCellSize * rows + kCellMiddle; }
+int fCaptionLine(int rows) { return fScoreLine(rows) + kCellSize; }
+int fTitleLine(int rows) { return fCaptionLine(rows) + kCellSize; }
 
 // What the preparation settles once per call and every lane uses.
 struct PlotSetup {
@@ -115,13 +122,13 @@ std::uint8_t iCellPattern[kCellSize][kCellSize];
 // columns of lanes 0..3 and the tag of the picture names.
 struct PlotMode {
   int (*scale)(int value);
-  std::int32_t* columns[kLanes];
+  int firstColumn;  // the table column of lane 0; lanes 1..3 follow it
   const char* tag;
 };
 const PlotMode kPlotModes[] = {
-    {fSetColorLin, {iAtt0, iAtt1, iAtt2, iAtt3}, "att"},
-    {fSetColorLin, {iBoost0, iBoost1, iBoost2, iBoost3}, "boost"},
-    {fSetColor, {iL0e, iL1e, iL2e, iL3e}, "lnerr"},
+    {fSetColorLin, kFirstAttenuationColumn, "att"},
+    {fSetColorLin, kFirstBoostColumn, "boost"},
+    {fSetColor, kFirstLaneErrorColumn, "lnerr"},
 };
 constexpr int kPlotModeCount = sizeof kPlotModes / sizeof kPlotModes[0];
 
@@ -135,10 +142,10 @@ void fBindPlotMode(int plotMode, PlotSetup* setup) {
   }
   const PlotMode& mode = kPlotModes[plotMode];
   colorScale = mode.scale;
-  depvar0 = mode.columns[0];
-  depvar1 = mode.columns[1];
-  depvar2 = mode.columns[2];
-  depvar3 = mode.columns[3];
+  depvar0 = kTableColumns[mode.firstColumn].cells;
+  depvar1 = kTableColumns[mode.firstColumn + 1].cells;
+  depvar2 = kTableColumns[mode.firstColumn + 2].cells;
+  depvar3 = kTableColumns[mode.firstColumn + 3].cells;
   setup->tag = mode.tag;
 }
 
@@ -155,10 +162,10 @@ int fCheckAxis(int selector) {
 // Turns the table's largest CM, C1, C2 and run values into the row, column, block and run counts, in
 // the globals that held them.
 void fMakeGridCounts() {
-  if (iMaxCm > kMaxCells - 1) iMaxCm = kMaxCells - 1;
-  if (iMaxC1 > kMaxCells - 1) iMaxC1 = kMaxCells - 1;
-  if (iMaxC2 > kMaxBlocks - 1) iMaxC2 = kMaxBlocks - 1;
-  if (iMaxRun > kMaxBlocks - 1) iMaxRun = kMaxBlocks - 1;
+  if (iMaxCm > kGridSide - 1) iMaxCm = kGridSide - 1;
+  if (iMaxC1 > kGridSide - 1) iMaxC1 = kGridSide - 1;
+  if (iMaxC2 > kPlanes - 1) iMaxC2 = kPlanes - 1;
+  if (iMaxRun > kPlanes - 1) iMaxRun = kPlanes - 1;
   ++iMaxCm;
   ++iMaxC1;
   ++iMaxC2;
@@ -192,7 +199,7 @@ void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int pl
   setup->rowName = kAxisNames[rowAxis];
   setup->blockName = kAxisNames[blockAxis];
 
-  char month[kDateTextSize], day[kDateTextSize], year[kDateTextSize];
+  char month[kDateTextBytes], day[kDateTextBytes], year[kDateTextBytes];
   GetFileDate(month, day, year, sInputPath);
   std::snprintf(setup->dateLabel, sizeof setup->dateLabel, "%s-%s-%s", year, month, day);
 
@@ -246,21 +253,23 @@ void fPlaceChar(char c, int x, int y, int orientation, int colour, int alignment
 // its name, its column axis name and its column ticks.
 void fDrawLabels(const PlotSetup& s, const char* laneCaption) {
   const int r = s.rows, c = s.columns;
-  GraphicPlaceStr(sBaseName, 4, 9 * r + 40, 0, kInk, -1);
-  GraphicPlaceStr(laneCaption, s.width - 4, 9 * r + 31, 0, kInk, 1);
+  GraphicPlaceStr(sBaseName, 4, fTitleLine(r), 0, kInk, -1);
+  GraphicPlaceStr(laneCaption, s.width - 4, fCaptionLine(r), 0, kInk, 1);
   GraphicPlaceStr(s.rowName, 4, 9 * (r / 2) + 18, 1, kInk, 0);
-  for (int k = 0; k < r; ++k) fPlaceChar(sDigit[k], 13, 9 * k + 22, 0, kInk, 0);
+  for (int k = 0; k < r; ++k) fPlaceChar(sDigit[k], 13, 9 * k + kCellMiddle, 0, kInk, 0);
 
   char text[kLabelSize];
   for (int j = 0; j < s.blocks; ++j) {
     if (iScore[j] >= 1 && iScore[j] <= 99) {
       std::snprintf(text, sizeof text, "%2d%%", iScore[j]);
-      GraphicPlaceStr(text, 9 * (c + 1) * j + 18, 9 * r + 22, 0, kScoreColour, -1);
+      GraphicPlaceStr(text, 9 * (c + 1) * j + 18, fScoreLine(r), 0, kScoreColour, -1);
     }
     std::snprintf(text, sizeof text, "%s:%d", s.blockName, j);
-    GraphicPlaceStr(text, 9 * ((c + 1) * j + c / 2 + 2), 9 * r + 22, 0, kInk, 0);
+    GraphicPlaceStr(text, 9 * ((c + 1) * j + c / 2 + 2), fScoreLine(r), 0, kInk, 0);
     GraphicPlaceStr(s.columnName, 9 * ((c + 1) * j + c / 2 + 1), 4, 0, kInk, 0);
-    for (int m = 0; m < c; ++m) fPlaceChar(sDigit[m], 9 * (m + (c + 1) * j) + 22, 13, 0, kInk, 0);
+    for (int m = 0; m < c; ++m) {
+      fPlaceChar(sDigit[m], 9 * (m + (c + 1) * j) + kCellMiddle, 13, 0, kInk, 0);
+    }
   }
 }
 
@@ -269,14 +278,15 @@ void fDrawLabels(const PlotSetup& s, const char* laneCaption) {
 void fFormatBestCaption(int lane, std::int32_t i, const BestSetting& best, const char* laneCaption,
                         char* caption, int size) {
   char suffix[kSuffixSize] = "";
-  const bool att = *kAttPresence[lane] != 0, boost = *kBoostPresence[lane] != 0;
-  if (att && boost) {
-    std::snprintf(suffix, sizeof suffix, ", At Bo:%d/%d", kAttColumns[lane][i],
-                  kBoostColumns[lane][i]);
-  } else if (boost) {
-    std::snprintf(suffix, sizeof suffix, ", Bo:%d", kBoostColumns[lane][i]);
-  } else if (att) {
-    std::snprintf(suffix, sizeof suffix, ", At:%d", kAttColumns[lane][i]);
+  const TableColumn& att = fAttColumn(lane);
+  const TableColumn& boost = fBoostColumn(lane);
+  const bool hasAtt = *att.presence != 0, hasBoost = *boost.presence != 0;
+  if (hasAtt && hasBoost) {
+    std::snprintf(suffix, sizeof suffix, ", At Bo:%d/%d", att.cells[i], boost.cells[i]);
+  } else if (hasBoost) {
+    std::snprintf(suffix, sizeof suffix, ", Bo:%d", boost.cells[i]);
+  } else if (hasAtt) {
+    std::snprintf(suffix, sizeof suffix, ", At:%d", att.cells[i]);
   }
   std::snprintf(caption, size, "Best CMC1C2:%d/%d/%d%s ", best.cm, best.c1, best.c2, suffix);
   const std::size_t used = std::strlen(caption);
@@ -347,7 +357,7 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
     if (fIsBestRow(s, best, values, i)) {
       fFormatBestCaption(lane, i, best, laneCaption, caption, sizeof caption);
       if (std::strcmp(caption, lastCaption) != 0) {
-        GraphicPlaceStr(caption, s.width - 4, 9 * s.rows + 31, 0, kInk, 1);
+        GraphicPlaceStr(caption, s.width - 4, fCaptionLine(s.rows), 0, kInk, 1);
         std::memcpy(lastCaption, caption, sizeof caption);
       }
     }
