@@ -136,16 +136,44 @@ long long fFileSize(const char* path) {
   return stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// Makes a pipe and a child process. Returns the child's pid in the parent and 0 in the child, each
+// holding its own end of the pipe (the read end fds[0] in the parent, the write end fds[1] in the
+// child; the parent's fds[1] still needs closing), or -1 with *failure saying what went wrong.
+pid_t fForkPiped(int fds[2], std::string* failure) {
+  if (pipe(fds) != 0) {
+    *failure = std::string("pipe: ") + std::strerror(errno);
+    return -1;
+  }
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) *failure = std::string("fork: ") + std::strerror(errno);
+  if (pid == 0) close(fds[0]);
+  return pid;
+}
+
+// Waits for the child pid and says how it ended: an empty text when it exited with status 0 and
+// delivered all it had to (complete), else the signal, the timeout or the exit status.
+std::string fChildEnd(pid_t pid, int timeoutSeconds, bool complete) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) {
+    return WTERMSIG(status) == SIGALRM ? "over " + std::to_string(timeoutSeconds) + " s"
+                                       : "signal " + std::to_string(WTERMSIG(status));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete) {
+    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return "";
+}
+
 // Runs program with args in a child process, its standard output into *out, stopped after
 // timeoutSeconds. Returns an empty text when it ran and exited with status 0, or says what went wrong.
 std::string fRunProgram(const std::vector<std::string>& args, int timeoutSeconds, std::string* out) {
   int fds[2];
-  if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return std::string("fork: ") + std::strerror(errno);
+  std::string failure;
+  const pid_t pid = fForkPiped(fds, &failure);
+  if (pid < 0) return failure;
   if (pid == 0) {
-    close(fds[0]);
     dup2(fds[1], STDOUT_FILENO);
     close(fds[1]);
     std::vector<char*> argv;
@@ -160,16 +188,7 @@ std::string fRunProgram(const std::vector<std::string>& args, int timeoutSeconds
   char chunk[4096];
   for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) out->append(chunk, static_cast<std::size_t>(n));
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) {
-    return WTERMSIG(status) == SIGALRM ? "over " + std::to_string(timeoutSeconds) + " s"
-                                       : "signal " + std::to_string(WTERMSIG(status));
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  }
-  return "";
+  return fChildEnd(pid, timeoutSeconds, true);
 }
 
 // Runs the baseline on the file at path: the seconds tessaline_linecount took to count its line feeds
@@ -180,6 +199,16 @@ std::string fBaseline(const std::string& path, int timeoutSeconds, double* secon
   if (!failure.empty()) return "line count: " + failure;
   if (std::sscanf(out.c_str(), "%lf %lld", seconds, lines) != 2) return "line count: no figures";
   return "";
+}
+
+// Runs the baseline on the file at input and adds its seconds to baselines, its line count in *lines.
+// Returns an empty text, or says what went wrong.
+std::string fAddBaseline(const std::string& input, int timeoutSeconds, std::vector<double>* baselines,
+                         long long* lines) {
+  double seconds = 0;
+  const std::string failure = fBaseline(input, timeoutSeconds, &seconds, lines);
+  if (failure.empty()) baselines->push_back(seconds);
+  return failure;
 }
 
 // Folds the bytes of the file at path (or a marker when it is missing) into a 32-bit FNV-1a hash.
@@ -233,14 +262,10 @@ std::string fPicturePath(const std::string& input, int plotMode, int lane) {
 // went wrong.
 std::string fMeasureCall(const std::string& input, int plotMode, int timeoutSeconds, CallFigures* figures) {
   int fds[2];
-  if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return std::string("fork: ") + std::strerror(errno);
-  if (pid == 0) {
-    close(fds[0]);
-    fChildCall(input, plotMode, timeoutSeconds, fds[1]);
-  }
+  std::string failure;
+  const pid_t pid = fForkPiped(fds, &failure);
+  if (pid < 0) return failure;
+  if (pid == 0) fChildCall(input, plotMode, timeoutSeconds, fds[1]);
   close(fds[1]);
   std::size_t got = 0;
   auto* bytes = reinterpret_cast<char*>(figures);
@@ -250,16 +275,7 @@ std::string fMeasureCall(const std::string& input, int plotMode, int timeoutSeco
     got += static_cast<std::size_t>(n);
   }
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) {
-    return WTERMSIG(status) == SIGALRM ? "over " + std::to_string(timeoutSeconds) + " s"
-                                       : "signal " + std::to_string(WTERMSIG(status));
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != sizeof *figures) {
-    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  }
-  return "";
+  return fChildEnd(pid, timeoutSeconds, got == sizeof *figures);
 }
 
 // Returns the digest of a call's result text and the pictures of its lanes.
@@ -281,11 +297,9 @@ void fRemovePictures(const std::string& input, int plotMode) {
 // the figures to samples; a failure is noted there and ends the case.
 void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
                   CaseSamples* samples) {
-  double seconds = 0;
   long long lines = 0;
-  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
-  samples->baselines.push_back(seconds);
   if (lines != c.rows + 1) {
     samples->failure = "bad file";
     return;
@@ -295,9 +309,8 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
   CallFigures call{};
   samples->failure = fMeasureCall(input, c.plotMode, timeoutSeconds, &call);
   if (!samples->failure.empty()) return;
-  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
-  samples->baselines.push_back(seconds);
 
   samples->wholes.push_back(call.whole);
   if (call.read >= 0) {
@@ -317,11 +330,9 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
 // call and that of each later one to samples; a failure is noted there.
 void fMeasureJvm(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
                  JvmSamples* samples) {
-  double seconds = 0;
   long long lines = 0;
-  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
-  samples->baselines.push_back(seconds);
   fRemovePictures(input, c.plotMode);
   const std::vector<std::string> args = {
       TESSALINE_BENCH_JAVA,
@@ -354,9 +365,8 @@ void fMeasureJvm(const BenchCase& c, const std::string& input, int timeoutSecond
   }
   samples->firsts.push_back(calls[0]);
   samples->laters.insert(samples->laters.end(), calls.begin() + 1, calls.end());
-  samples->failure = fBaseline(input, timeoutSeconds, &seconds, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
-  samples->baselines.push_back(seconds);
 
   const std::uint32_t digest = fDigestCall(out.c_str() + textMark + 6, input, c.plotMode, block);
   if (samples->haveDigest && digest != samples->digest) samples->failure = "JVM: output differs between JVMs";
