@@ -11,19 +11,11 @@
 
 #include "input/LineReader.h"
 #include "support/LoadState.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
 using Lines = std::vector<std::pair<int, std::string>>;  // result and stored text of each line
-
-// A temporary stream holding bytes, positioned at its start. Closed by the caller.
-std::FILE* streamOf(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return nullptr;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  return file;
-}
 
 // Every line ReadLine hands out of bytes with the given buffer size, until it returns -1.
 Lines readAll(const std::string& bytes, int size) {

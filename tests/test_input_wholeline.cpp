@@ -13,6 +13,7 @@
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "support/LoadState.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
@@ -63,15 +64,6 @@ std::string lineWith(int position, const std::string& text) {
     line += k == position ? text : std::to_string(10 * k + 3);
   }
   return line;
-}
-
-// A temporary stream holding bytes, positioned at its start. Closed by the caller.
-std::FILE* streamOf(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return nullptr;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  return file;
 }
 
 // Reads the file of bytes the way the run driver does, with proclineBlock after each line when
