@@ -89,6 +89,7 @@ struct WalkSlot {
   std::int32_t* minimum;
 };
 bool iWalkable = false;
+bool iWalkDense = false;  // walkable, and every position up to the last bound one has a column
 WalkSlot iWalk[kWalkPositions];
 std::uint16_t iWalkStoredBefore[kWalkPositions + 1];  // how many positions before p have a column
 // Stand in for the running maximum and minimum of a column that keeps none: no value is above the one
@@ -140,6 +141,7 @@ void fBuildFieldLookup() {
     slot.minimum = column != nullptr && column->minimum != nullptr ? column->minimum : &iNoMinimum;
     iWalkStoredBefore[position + 1] = static_cast<std::uint16_t>(iWalkStoredBefore[position] + (link != 0));
   }
+  iWalkDense = iWalkable && iWalkStoredBefore[iLastBoundField + 1] == iLastBoundField + 1;
 }
 
 // Returns the bits in which column c's field index and presence counter differ from those the lookup
@@ -406,7 +408,7 @@ std::int32_t fDigitWordValue(std::uint64_t word, std::size_t digits) {
   if (digits <= 4) {
     std::uint32_t v = (static_cast<std::uint32_t>(word) ^ 0x30303030u) << (32 - 8 * digits);
     v = v * 10 + (v >> 8);
-    return static_cast<std::int32_t>((v & 0xFFu) * 100 + ((v >> 16) & 0xFFu));
+    return static_cast<std::int32_t>(((v & 0x00FF00FFu) * 0x00640001u) >> 16);
   }
   std::uint64_t v = (word ^ 0x3030303030303030u) << (64 - 8 * digits);
   v = v * 10 + (v >> 8);
@@ -429,11 +431,12 @@ std::int32_t fReadDigitField(const char* text, std::size_t start, std::size_t st
 
 // Stores the field at start..stop of text (length characters of digits and commas, not necessarily
 // followed by a terminator) into row `row` of the column of slot, if it has one. With kPadded, eight
-// bytes may be read from any byte of the line on; otherwise none past its end.
-template <bool kPadded>
+// bytes may be read from any byte of the line on; otherwise none past its end. With kDense, slot has a
+// column; without kExtremes, the column's running extremes are left to fFoldExtremes.
+template <bool kPadded, bool kDense = false, bool kExtremes = true>
 void fStoreWalked(const WalkSlot& slot, const char* text, std::size_t length, std::size_t start,
                   std::size_t stop, std::int32_t row) {
-  if (slot.cells == nullptr) return;
+  if (!kDense && slot.cells == nullptr) return;
   const std::size_t digits = stop - start;
   std::int32_t value;
   if (digits - 1 < kWordBytes) {
@@ -450,6 +453,7 @@ void fStoreWalked(const WalkSlot& slot, const char* text, std::size_t length, st
     value = fReadDigitField(text, start, stop);
   }
   slot.cells[row] = value;
+  if (!kExtremes) return;
   if (value > *slot.maximum) *slot.maximum = value;
   if (value < *slot.minimum) *slot.minimum = value;
 }
@@ -477,6 +481,52 @@ int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, 
     }
   }
   return iWalkStoredBefore[slot - iWalk];
+}
+
+// Stores the fields of a data line of the reader's block as fWalkFields<true> does with the same line,
+// and returns the same count. A line shorter than kChunkBytes whose fields reach the last
+// bound position, as nearly all are, takes one loop over those positions with no test of the commas
+// left, and with kDense (every position has a column, iWalkDense) no test for an empty position; such
+// a line stores a value into every bound column and leaves the running extremes to fFoldExtremes, and
+// *whole says so. Any other line updates them itself.
+template <bool kDense>
+int fWalkBlockLine(const char* text, std::size_t length, std::uint64_t* commaBits, std::int32_t row, bool* whole) {
+  *whole = false;
+  if (length >= kChunkBytes) return fWalkFields<true>(text, length, commaBits, row);
+  // The end of the line ends its last field too, unless a comma ends the line: that opens no field.
+  std::uint64_t ends = commaBits[0];
+  if (text[length - 1] != ',') ends |= std::uint64_t{1} << length;
+  const int positions = iLastBoundField + 1;
+  if (__builtin_popcountll(ends) < positions) return fWalkFields<true>(text, length, commaBits, row);
+  std::size_t start = 0;  // where the field at `position` starts
+  for (int position = 0; position < positions; ++position) {
+    const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
+    ends &= ends - 1;
+    fStoreWalked<true, kDense, false>(iWalk[position], text, length, start, stop, row);
+    start = stop + 1;
+  }
+  *whole = true;
+  return iWalkStoredBefore[positions];
+}
+
+// Raises the running maximum and lowers the running minimum of each column bound at a walked position
+// by its values in rows first to last - 1, every one of which fWalkBlockLine stored as a whole line.
+void fFoldExtremes(std::int32_t first, std::int32_t last) {
+  for (int position = 0; first < last && position <= iLastBoundField; ++position) {
+    const WalkSlot& slot = iWalk[position];
+    if (slot.cells == nullptr) continue;
+    const std::int32_t* const cells = slot.cells;
+    if (slot.maximum != &iNoMaximum) {
+      std::int32_t maximum = *slot.maximum;
+      for (std::int32_t row = first; row < last; ++row) maximum = cells[row] > maximum ? cells[row] : maximum;
+      *slot.maximum = maximum;
+    }
+    if (slot.minimum != &iNoMinimum) {
+      std::int32_t minimum = *slot.minimum;
+      for (std::int32_t row = first; row < last; ++row) minimum = cells[row] < minimum ? cells[row] : minimum;
+      *slot.minimum = minimum;
+    }
+  }
 }
 
 // Stores the fields of a data line into the columns bound at their positions, after turning its tabs
@@ -586,7 +636,8 @@ int proclineBlock(int lineNumber, int size) {
   const char* text;
   const std::size_t bytes = static_cast<std::size_t>(ReadLineWholeLines(&text));
   int taken = 0;
-  std::size_t at = 0;  // where the next line starts
+  std::size_t at = 0;            // where the next line starts
+  std::int32_t folded = iTable;  // the rows before this one are in the running extremes
   while (bytes - at >= kBlockBytes) {
     std::uint64_t commaBits[kLineChunks];
     std::size_t length;
@@ -595,11 +646,22 @@ int proclineBlock(int lineNumber, int size) {
     if (length != 0) {
       // A full table is reported by procline, with the line's number.
       if (iTable >= kTableRows || length < kWholeLineMin) break;
-      if (fWalkFields<true>(text + at, length, commaBits, iTable) != 0) ++iTable;
+      const std::int32_t row = iTable;
+      bool whole;
+      const int stored = iWalkDense ? fWalkBlockLine<true>(text + at, length, commaBits, row, &whole)
+                                    : fWalkBlockLine<false>(text + at, length, commaBits, row, &whole);
+      if (stored != 0) ++iTable;
+      if (!whole) {
+        // The rows before this line's have their extremes folded in now, so that a short line's row,
+        // which leaves some columns as they were, is never folded.
+        fFoldExtremes(folded, row);
+        folded = iTable;
+      }
     }
     at += static_cast<std::size_t>(feed) + 1;
     ++taken;
   }
+  fFoldExtremes(folded, iTable);
   ReadLineSkipBytes(static_cast<int>(at));
   return taken;
 }
