@@ -4,7 +4,8 @@
 // plane writes its rows into, so a cell on which a plane has no row keeps what an earlier plane left;
 // it collects every centre whose zero disc has the largest radius found. Phase 2 looks at each
 // candidate's disc grown by one half cell in its own plane alone and keeps the one whose surroundings
-// hold the least. Both phases work from the planes as one pass over the table leaves them.
+// hold the least. Both phases work from the planes as one pass over the table leaves them, or as the
+// index of the settings' last rows (fIndexSettingRows), made once for all lanes, fills them.
 #include "analysis/BestSetting.h"
 
 #include <algorithm>
@@ -37,6 +38,10 @@ bool discsReady;
 // What the rows of each plane put on its own grid: the last row's value per cell, and which cells got one.
 std::int32_t planeValue[kPlanes][kGridSide][kGridSide];
 bool planeHasRow[kPlanes][kGridSide][kGridSide];
+
+// The index of fIndexSettingRows: the last row of each setting of the grid, -1 where none falls.
+constexpr std::int32_t kNoRow = -1;
+std::int32_t settingLastRow[kPlanes][kGridSide][kGridSide];
 
 // Smallest radius in half cells (at least 1) whose disc holds the cell dc1 rows and dcm columns from
 // the centre.
@@ -72,6 +77,22 @@ void fFillPlanes(const std::int32_t* value, int planes) {
     if (c2 < 0 || c2 >= planes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) continue;
     planeValue[c2][c1][cm] = value[i];
     planeHasRow[c2][c1][cm] = true;
+  }
+}
+
+// Fills each plane's own grid from the index of fIndexSettingRows, as fFillPlanes would from the table.
+void fFillPlanesIndexed(const std::int32_t* value, int planes) {
+  std::fill(&planeValue[0][0][0], &planeValue[0][0][0] + kPlanes * kGridCells, kNoData);
+  std::fill(&planeHasRow[0][0][0], &planeHasRow[0][0][0] + kPlanes * kGridCells, false);
+  for (int c2 = 0; c2 < planes; ++c2) {
+    for (int c1 = 0; c1 < kGridSide; ++c1) {
+      for (int cm = 0; cm < kGridSide; ++cm) {
+        const std::int32_t row = settingLastRow[c2][c1][cm];
+        if (row == kNoRow) continue;
+        planeValue[c2][c1][cm] = value[row];
+        planeHasRow[c2][c1][cm] = true;
+      }
+    }
   }
 }
 
@@ -151,17 +172,15 @@ std::int32_t fBreakTie() {
   return best;
 }
 
-}  // namespace
-
-// Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed.
-int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
-  StkCount = 0;
-  const std::int32_t* value = fPlotColumn(lane);
-  const int planes = std::min(nC2, kPlanes);
-  if (value == nullptr || planes <= 0) return 0;
-
+// Searches planes 0..planes-1 of the grids, filled from value, for the deepest zero setting and returns
+// it packed; with `indexed`, the grids are filled from the index of fIndexSettingRows.
+int fSearchBestSetting(const std::int32_t* value, int planes, bool indexed) {
   fInitDiscs();
-  fFillPlanes(value, planes);
+  if (indexed) {
+    fFillPlanesIndexed(value, planes);
+  } else {
+    fFillPlanes(value, planes);
+  }
   fFindZeroDiscs(planes);
   if (StkCount == 0) return 0;
   if (StkCount > 1) StkArray[0] = StkArray[fBreakTie()];
@@ -172,4 +191,35 @@ int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
                                (static_cast<std::uint32_t>(best.c1 & 255) << 8) |
                                static_cast<std::uint32_t>(best.c2 & 255);
   return static_cast<int>(packed);
+}
+
+}  // namespace
+
+// Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed.
+int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
+  StkCount = 0;
+  const std::int32_t* value = fPlotColumn(lane);
+  const int planes = std::min(nC2, kPlanes);
+  if (value == nullptr || planes <= 0) return 0;
+  return fSearchBestSetting(value, planes, false);
+}
+
+// Lists the last row of each setting of the grid in one pass over the table; later rows overwrite
+// earlier ones, as in fFillPlanes.
+void fIndexSettingRows() {
+  std::fill(&settingLastRow[0][0][0], &settingLastRow[0][0][0] + kPlanes * kGridCells, kNoRow);
+  for (std::int32_t i = 0; i < iTable; ++i) {
+    const std::int32_t cm = iCm[i], c1 = iC1[i], c2 = iC2[i];
+    if (c2 < 0 || c2 >= kPlanes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) continue;
+    settingLastRow[c2][c1][cm] = i;
+  }
+}
+
+// Searches planes 0..nC2-1 of lane for the deepest zero setting, the settings' rows taken from the index.
+int fAnalyzeBERIndexed(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
+  StkCount = 0;
+  const std::int32_t* value = fPlotColumn(lane);
+  const int planes = std::min(nC2, kPlanes);
+  if (value == nullptr || planes <= 0) return 0;
+  return fSearchBestSetting(value, planes, true);
 }

@@ -34,3 +34,11 @@ extern std::int32_t StkCount;
 // C1 in 15..8, C2 in 7..0; 0 when no plane holds a zero, when nC2 is 0 or less, or when the lane has no
 // plot value column. nCm and nC1 take no part in the search; nC2 above 7 searches planes 0..6.
 int fAnalyzeBER(int lane, int nCm, int nC1, int nC2);
+
+// Indexes the table once for the lanes that follow: the last row of each CM/C1/C2 setting of the grid.
+void fIndexSettingRows();
+
+// Does what fAnalyzeBER(lane, nCm, nC1, nC2) does, with the same result and the same StkArray and
+// StkCount, taking each setting's last row from the index of fIndexSettingRows rather than from a pass
+// over the table; the table's rows and settings must not have changed since that index was made.
+int fAnalyzeBERIndexed(int lane, int nCm, int nC1, int nC2);

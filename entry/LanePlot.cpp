@@ -394,10 +394,11 @@ void fWritePicture(const char* path) {
   }
 }
 
-// Paints the picture of lane and writes it beside the input; its path goes into picturePath.
+// Paints the picture of lane and writes it beside the input; its path goes into picturePath. The
+// best-setting search takes the settings' rows from the index fPlotPhase made.
 void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fUseScore(lane);
-  const int packed = s.repeat ? 0 : fAnalyzeBER(lane, s.rows, s.columns, s.blocks);
+  const int packed = s.repeat ? 0 : fAnalyzeBERIndexed(lane, s.rows, s.columns, s.blocks);
   const BestSetting best = {packed > 0, (packed >> 16) & 255, (packed >> 8) & 255, packed & 255};
 
   GraphicInitDisplaySize(0, s.height, s.width);
@@ -442,7 +443,11 @@ char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plo
   fFindCells(setup);
   // What the lanes take from the whole table comes from one pass for all of them.
   fGenAllScores(setup.rows * setup.columns);
-  if (setup.repeat) fBuildAllCellRanges();
+  if (setup.repeat) {
+    fBuildAllCellRanges();
+  } else {
+    fIndexSettingRows();  // for the best-setting search of every lane
+  }
 
   char lastPicture[kPathSize] = "";
   int first = 0;
