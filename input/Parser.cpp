@@ -483,6 +483,19 @@ int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, 
   return iWalkStoredBefore[slot - iWalk];
 }
 
+// Returns how many bits of word are set, in a few steps of its own where the build has no instruction
+// for it (the compiler's builtin would then call a library function).
+inline int fCountBits(std::uint64_t word) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(word);
+#else
+  word -= (word >> 1) & 0x5555555555555555u;
+  word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((word * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // Stores the fields of a data line of the reader's block as fWalkFields<true> does with the same line,
 // and returns the same count. A line shorter than kChunkBytes whose fields reach the last
 // bound position, as nearly all are, takes one loop over those positions with no test of the commas
@@ -497,7 +510,7 @@ int fWalkBlockLine(const char* text, std::size_t length, std::uint64_t* commaBit
   std::uint64_t ends = commaBits[0];
   if (text[length - 1] != ',') ends |= std::uint64_t{1} << length;
   const int positions = iLastBoundField + 1;
-  if (__builtin_popcountll(ends) < positions) return fWalkFields<true>(text, length, commaBits, row);
+  if (fCountBits(ends) < positions) return fWalkFields<true>(text, length, commaBits, row);
   std::size_t start = 0;  // where the field at `position` starts
   for (int position = 0; position < positions; ++position) {
     const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
