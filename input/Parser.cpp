@@ -349,6 +349,25 @@ inline BlockBytes fSortBlockAt(const char* text, std::size_t at, std::size_t rea
 // when some character of the line is neither a digit nor a comma.
 std::int64_t fScanLine(const char* text, std::size_t readable, std::size_t limit, std::size_t* length,
                        std::uint64_t* commaBits) {
+  // A line that ends within the first kChunkBytes readable bytes, as nearly all do, from one look at
+  // all of them without a branch per block: the same answer as the blocks one after another below.
+  if (readable >= kChunkBytes) {
+    std::uint64_t commas = 0, feeds = 0, other = 0;
+    for (std::size_t at = 0; at < kChunkBytes; at += kBlockBytes) {
+      const BlockBytes block = fSortBlock(text + at);
+      commas |= std::uint64_t{block.commas} << at;
+      feeds |= std::uint64_t{block.feeds} << at;
+      other |= std::uint64_t{block.other} << at;
+    }
+    if (feeds != 0) {
+      const std::size_t feed = static_cast<unsigned>(__builtin_ctzll(feeds));
+      if (feed >= limit) return -1;
+      // Only the bytes before the line feed are the line's; a carriage return just before it is not.
+      *length = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
+      commaBits[0] = commas & ((std::uint64_t{1} << feed) - 1);
+      return (other & ((std::uint64_t{1} << *length) - 1)) == 0 ? static_cast<std::int64_t>(feed) : -1;
+    }
+  }
   std::uint64_t otherBefore = 0;  // other bytes of the chunks before the one before
   std::uint64_t otherLast = 0;    // ...and of the chunk before
   for (std::size_t chunk = 0;; chunk += kChunkBytes) {
