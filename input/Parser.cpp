@@ -548,6 +548,17 @@ void fFoldExtremes(std::int32_t first, std::int32_t last) {
     const WalkSlot& slot = iWalk[position];
     if (slot.cells == nullptr) continue;
     const std::int32_t* const cells = slot.cells;
+    if (slot.maximum != &iNoMaximum && slot.minimum != &iNoMinimum) {
+      // Both in one look at the rows.
+      std::int32_t maximum = *slot.maximum, minimum = *slot.minimum;
+      for (std::int32_t row = first; row < last; ++row) {
+        maximum = cells[row] > maximum ? cells[row] : maximum;
+        minimum = cells[row] < minimum ? cells[row] : minimum;
+      }
+      *slot.maximum = maximum;
+      *slot.minimum = minimum;
+      continue;
+    }
     if (slot.maximum != &iNoMaximum) {
       std::int32_t maximum = *slot.maximum;
       for (std::int32_t row = first; row < last; ++row) maximum = cells[row] > maximum ? cells[row] : maximum;
