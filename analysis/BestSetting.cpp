@@ -172,9 +172,14 @@ std::int32_t fBreakTie() {
   return best;
 }
 
-// Searches planes 0..planes-1 of the grids, filled from value, for the deepest zero setting and returns
-// it packed; with `indexed`, the grids are filled from the index of fIndexSettingRows.
-int fSearchBestSetting(const std::int32_t* value, int planes, bool indexed) {
+// Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed (0 when there is
+// none, nC2 is 0 or less, or the lane has no plot value column); with `indexed`, the planes are filled
+// from the index of fIndexSettingRows instead of a pass over the table.
+int fSearchBestSetting(int lane, int nC2, bool indexed) {
+  StkCount = 0;
+  const std::int32_t* value = fPlotColumn(lane);
+  const int planes = std::min(nC2, kPlanes);
+  if (value == nullptr || planes <= 0) return 0;
   fInitDiscs();
   if (indexed) {
     fFillPlanesIndexed(value, planes);
@@ -197,11 +202,7 @@ int fSearchBestSetting(const std::int32_t* value, int planes, bool indexed) {
 
 // Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed.
 int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
-  StkCount = 0;
-  const std::int32_t* value = fPlotColumn(lane);
-  const int planes = std::min(nC2, kPlanes);
-  if (value == nullptr || planes <= 0) return 0;
-  return fSearchBestSetting(value, planes, false);
+  return fSearchBestSetting(lane, nC2, false);
 }
 
 // Lists the last row of each setting of the grid in one pass over the table; later rows overwrite
@@ -217,9 +218,5 @@ void fIndexSettingRows() {
 
 // Searches planes 0..nC2-1 of lane for the deepest zero setting, the settings' rows taken from the index.
 int fAnalyzeBERIndexed(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
-  StkCount = 0;
-  const std::int32_t* value = fPlotColumn(lane);
-  const int planes = std::min(nC2, kPlanes);
-  if (value == nullptr || planes <= 0) return 0;
-  return fSearchBestSetting(value, planes, true);
+  return fSearchBestSetting(lane, nC2, true);
 }

@@ -106,14 +106,6 @@ TEST_F(FastPaths, CellRangeIndexAgreesWithTheScanEverywhere) {
     std::vector<int> probes;
     for (int v = -3; v <= 18; ++v) probes.push_back(v);
     probes.insert(probes.end(), {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX});
-    for (int cm : probes)
-      for (int c1 : probes)
-        for (int c2 = -2; c2 <= 9; ++c2) {
-          int scanMin, scanMax, indexMin, indexMax;
-          fFindMinMaxErr(cm, c1, c2, lane, &scanMin, &scanMax);
-          fGetCellRange(cm, c1, c2, &indexMin, &indexMax);
-          ASSERT_EQ(indexMin, scanMin) << "round " << round << " at " << cm << "/" << c1 << "/" << c2;
-          ASSERT_EQ(indexMax, scanMax) << "round " << round << " at " << cm << "/" << c1 << "/" << c2;
-        }
+    ASSERT_TRUE(cellRangesMatchTheScan(probes, -2, 9, lane)) << "round " << round;
   }
 }

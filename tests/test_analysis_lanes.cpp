@@ -80,15 +80,7 @@ TEST(AllLanes, CellRangesAreEachLanesRanges) {
     // The lanes in an order of their own, each picked once.
     for (const int lane : {3, 0, 2, 1}) {
       fUseCellRanges(lane);
-      for (int cm : probes)
-        for (int c1 : probes)
-          for (int c2 = -8; c2 <= 9; ++c2) {
-            int scanMin, scanMax, indexMin, indexMax;
-            fFindMinMaxErr(cm, c1, c2, lane, &scanMin, &scanMax);
-            fGetCellRange(cm, c1, c2, &indexMin, &indexMax);
-            ASSERT_EQ(indexMin, scanMin) << "round " << round << " lane " << lane << " at " << cm << "/" << c1 << "/" << c2;
-            ASSERT_EQ(indexMax, scanMax) << "round " << round << " lane " << lane << " at " << cm << "/" << c1 << "/" << c2;
-          }
+      ASSERT_TRUE(cellRangesMatchTheScan(probes, -8, 9, lane)) << "round " << round;
     }
   }
 }

@@ -1,12 +1,16 @@
 // tests/support/AnalysisTable.h
 //
 // What the analysis tests share: a fixture that starts every test from the load state with the plot
-// value columns pointed at the lane-error columns, and helpers that append rows to the table.
+// value columns pointed at the lane-error columns, helpers that append rows to the table, and the
+// check of the cell-range index against a scan of the table.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "analysis/ColorScale.h"
 #include "input/Table.h"
 #include "LoadState.h"
 
@@ -41,3 +45,25 @@ class AnalysisTable : public ::testing::Test {
  protected:
   void SetUp() override { startLaneErrorTable(); }
 };
+
+// Says whether the cell-range index in use gives, for every setting (cm, c1 from probes, c2 from
+// c2Low to c2High), the range that a scan of the table gives for lane; names the first setting
+// where it does not.
+inline ::testing::AssertionResult cellRangesMatchTheScan(const std::vector<int>& probes, int c2Low,
+                                                         int c2High, int lane) {
+  for (int cm : probes) {
+    for (int c1 : probes) {
+      for (int c2 = c2Low; c2 <= c2High; ++c2) {
+        int scanMin, scanMax, indexMin, indexMax;
+        fFindMinMaxErr(cm, c1, c2, lane, &scanMin, &scanMax);
+        fGetCellRange(cm, c1, c2, &indexMin, &indexMax);
+        if (indexMin != scanMin || indexMax != scanMax) {
+          return ::testing::AssertionFailure()
+                 << "lane " << lane << " at " << cm << "/" << c1 << "/" << c2 << ": index "
+                 << indexMin << ".." << indexMax << ", scan " << scanMin << ".." << scanMax;
+        }
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
