@@ -4,8 +4,8 @@
 // plane writes its rows into, so a cell on which a plane has no row keeps what an earlier plane left;
 // it collects every centre whose zero disc has the largest radius found. Phase 2 looks at each
 // candidate's disc grown by one half cell in its own plane alone and keeps the one whose surroundings
-// hold the least. Both phases work from the planes as one pass over the table leaves them, or as the
-// index of the settings' last rows (fIndexSettingRows), made once for all lanes, fills them.
+// hold the least. Both phases work from the planes as the index of the settings' last rows
+// (fIndexSettingRows) fills them: fAnalyzeBER makes the index itself, a plot phase once for all lanes.
 #include "analysis/BestSetting.h"
 
 #include <algorithm>
@@ -68,20 +68,8 @@ void fInitDiscs() {
   discsReady = true;
 }
 
-// Fills each plane's own grid from the table in one pass; later rows overwrite earlier ones.
+// Fills each plane's own grid from the index of fIndexSettingRows: the value of each setting's last row.
 void fFillPlanes(const std::int32_t* value, int planes) {
-  std::fill(&planeValue[0][0][0], &planeValue[0][0][0] + kPlanes * kGridCells, kNoData);
-  std::fill(&planeHasRow[0][0][0], &planeHasRow[0][0][0] + kPlanes * kGridCells, false);
-  for (std::int32_t i = 0; i < iTable; ++i) {
-    const std::int32_t cm = iCm[i], c1 = iC1[i], c2 = iC2[i];
-    if (c2 < 0 || c2 >= planes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) continue;
-    planeValue[c2][c1][cm] = value[i];
-    planeHasRow[c2][c1][cm] = true;
-  }
-}
-
-// Fills each plane's own grid from the index of fIndexSettingRows, as fFillPlanes would from the table.
-void fFillPlanesIndexed(const std::int32_t* value, int planes) {
   std::fill(&planeValue[0][0][0], &planeValue[0][0][0] + kPlanes * kGridCells, kNoData);
   std::fill(&planeHasRow[0][0][0], &planeHasRow[0][0][0] + kPlanes * kGridCells, false);
   for (int c2 = 0; c2 < planes; ++c2) {
@@ -172,20 +160,16 @@ std::int32_t fBreakTie() {
   return best;
 }
 
-// Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed (0 when there is
-// none, nC2 is 0 or less, or the lane has no plot value column); with `indexed`, the planes are filled
-// from the index of fIndexSettingRows instead of a pass over the table.
-int fSearchBestSetting(int lane, int nC2, bool indexed) {
+// Searches planes 0..nC2-1 of lane, their settings' rows taken from the index of fIndexSettingRows,
+// for the deepest zero setting and returns it packed (0 when there is none, nC2 is 0 or less, or the
+// lane has no plot value column).
+int fSearchBestSetting(int lane, int nC2) {
   StkCount = 0;
   const std::int32_t* value = fPlotColumn(lane);
   const int planes = std::min(nC2, kPlanes);
   if (value == nullptr || planes <= 0) return 0;
   fInitDiscs();
-  if (indexed) {
-    fFillPlanesIndexed(value, planes);
-  } else {
-    fFillPlanes(value, planes);
-  }
+  fFillPlanes(value, planes);
   fFindZeroDiscs(planes);
   if (StkCount == 0) return 0;
   if (StkCount > 1) StkArray[0] = StkArray[fBreakTie()];
@@ -200,13 +184,14 @@ int fSearchBestSetting(int lane, int nC2, bool indexed) {
 
 }  // namespace
 
-// Searches planes 0..nC2-1 of lane for the deepest zero setting and returns it packed.
+// Indexes the table, then searches planes 0..nC2-1 of lane for the deepest zero setting.
 int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
-  return fSearchBestSetting(lane, nC2, false);
+  fIndexSettingRows();
+  return fSearchBestSetting(lane, nC2);
 }
 
 // Lists the last row of each setting of the grid in one pass over the table; later rows overwrite
-// earlier ones, as in fFillPlanes.
+// earlier ones.
 void fIndexSettingRows() {
   std::fill(&settingLastRow[0][0][0], &settingLastRow[0][0][0] + kPlanes * kGridCells, kNoRow);
   for (std::int32_t i = 0; i < iTable; ++i) {
@@ -218,5 +203,5 @@ void fIndexSettingRows() {
 
 // Searches planes 0..nC2-1 of lane for the deepest zero setting, the settings' rows taken from the index.
 int fAnalyzeBERIndexed(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
-  return fSearchBestSetting(lane, nC2, true);
+  return fSearchBestSetting(lane, nC2);
 }

@@ -115,16 +115,22 @@ void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max) {
 namespace {
 
 // Indexes the box ranges of lanes first..last whose values are not null, in one pass over the table,
-// and lists the rows outside the box.
-void fIndexSomeLanes(int first, int last, const std::int32_t* const* values) {
+// and lists the rows outside the box. With kEveryLane, lanes 0..3 all have values, as a plot phase
+// asks, and each row widens the four ranges of its setting in one unrolled step.
+template <bool kEveryLane>
+void fIndexLanes(int first, int last, const std::int32_t* const* values) {
   for (std::int32_t i = 0; i < iTable; ++i) {
     // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
     const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
                         c2 = static_cast<std::uint32_t>(iC2[i]);
     if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
-      const int cell = fBoxCell(cm, c1, c2);
-      for (int k = first; k <= last; ++k) {
-        if (values[k] != nullptr) fWidenRange(&box[cell][k], values[k][i]);
+      Range* const range = box[fBoxCell(cm, c1, c2)];
+      if (kEveryLane) {
+        for (int k = 0; k < kLanes; ++k) fWidenRange(&range[k], values[k][i]);
+      } else {
+        for (int k = first; k <= last; ++k) {
+          if (values[k] != nullptr) fWidenRange(&range[k], values[k][i]);
+        }
       }
     } else {
       outsideRow[outsideCount++] = i;
@@ -143,26 +149,11 @@ void fIndexCellRanges(int lane) {
     for (Range (&cell)[kLanes] : box) cell[k] = Range{kRangeStartMin, kRangeStartMax};
   }
   outsideCount = 0;
-  // Every lane at once, as a plot phase asks, with all four lanes' values at hand.
   if (first == 0 && last == kLanes - 1 && values[0] != nullptr && values[1] != nullptr &&
       values[2] != nullptr && values[3] != nullptr) {
-    const std::int32_t *const v0 = values[0], *const v1 = values[1], *const v2 = values[2], *const v3 = values[3];
-    for (std::int32_t i = 0; i < iTable; ++i) {
-      // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
-      const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
-                          c2 = static_cast<std::uint32_t>(iC2[i]);
-      if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
-        Range* const range = box[fBoxCell(cm, c1, c2)];
-        fWidenRange(&range[0], v0[i]);
-        fWidenRange(&range[1], v1[i]);
-        fWidenRange(&range[2], v2[i]);
-        fWidenRange(&range[3], v3[i]);
-      } else {
-        outsideRow[outsideCount++] = i;
-      }
-    }
+    fIndexLanes<true>(first, last, values);
   } else {
-    fIndexSomeLanes(first, last, values);
+    fIndexLanes<false>(first, last, values);
   }
   std::sort(outsideRow, outsideRow + outsideCount, fSettingBefore);
   rangeLane = -1;

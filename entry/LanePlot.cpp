@@ -74,9 +74,7 @@ constexpr int kOrangeSteps = 16;
 // Axis selectors 0, 1, 2 name and pick the CM, C1 and C2 columns.
 constexpr int kAxes = 3;
 const char* const kAxisNames[kAxes] = {"CM", "C1", "C2"};
-const std::int32_t* const kAxisColumns[kAxes] = {kTableColumns[kCmColumn].cells,
-                                                 kTableColumns[kCmColumn + 1].cells,
-                                                 kTableColumns[kCmColumn + 2].cells};
+const std::int32_t* const kAxisColumns[kAxes] = {iCm, iC1, iC2};
 
 // The table's attenuation and boost columns of a lane.
 const TableColumn& fAttColumn(int lane) { return kTableColumns[kFirstAttenuationColumn + lane]; }

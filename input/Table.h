@@ -78,9 +78,7 @@ struct TableColumn {
 };
 
 constexpr int kColumns = 17;
-constexpr int kCmColumn = 0;                // then C1, C2 and the run number
 constexpr int kFirstLaneErrorColumn = 4;    // lane-error columns of lanes 0..3
-constexpr int kTimeColumn = 8;
 constexpr int kFirstAttenuationColumn = 9;  // attenuation columns of lanes 0..3
 constexpr int kFirstBoostColumn = 13;       // boost columns of lanes 0..3
 
