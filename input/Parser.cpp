@@ -25,25 +25,10 @@ namespace {
 
 constexpr std::int32_t kBareMinimum = 15;   // running minimum set by a bare "At" or "Bo"
 
-// A header name and the column it binds; the bare "At" and "Bo" bind the lane of the last lane-error name.
-constexpr int kBareAttenuation = -1;
-constexpr int kBareBoost = -2;
-struct HeaderName {
-  const char* name;
-  int column;
-};
-constexpr HeaderName kHeaderNames[] = {
-    {"cm", 0},      {"c1", 1},       {"c2", 2},      {"run", 3},
-    {"LnErs0", 4},  {"BER0", 4},     {"l0", 4},      {"LnErs1", 5},
-    {"BER1", 5},    {"l1", 5},       {"LnErs2", 6},  {"BER2", 6},
-    {"l2", 6},      {"LnErs3", 7},   {"BER3", 7},    {"l3", 7},
-    {"Testtime", 8}, {"time", 8},
-    {"At0", 9},     {"Att0", 9},     {"At1", 10},    {"Att1", 10},
-    {"At2", 11},    {"Att2", 11},    {"At3", 12},    {"Att3", 12},
-    {"Bo0", 13},    {"Boost0", 13},  {"Bo1", 14},    {"Boost1", 14},
-    {"Bo2", 15},    {"Boost2", 15},  {"Bo3", 16},    {"Boost3", 16},
-    {"At", kBareAttenuation},        {"Bo", kBareBoost},
-};
+// The bare header names "At" and "Bo" bind the attenuation or boost column of the lane of the last
+// lane-error name; every other header name is one of a column's own (kTableColumns).
+constexpr const char* kBareAttenuation = "At";
+constexpr const char* kBareBoost = "Bo";
 
 // Field positions with an entry in the lookup. A line of the run driver (at most 1538 characters) has
 // fewer fields; columns bound further out are found by comparing every column.
@@ -216,14 +201,11 @@ void fReadHeader(char* line) {
   char* rest = line;
   for (std::int32_t position = 0; *rest != '\0'; ++position) {
     fSplit(&rest, ',', field, kFieldChars, 0);
-    for (const HeaderName& header : kHeaderNames) {
-      if (!fSameName(field, header.name)) continue;
-      if (header.column == kBareAttenuation) {
-        fBindBare(kFirstAttenuationColumn, position);
-      } else if (header.column == kBareBoost) {
-        fBindBare(kFirstBoostColumn, position);
-      } else {
-        fBindColumn(header.column, position);
+    if (fSameName(field, kBareAttenuation)) fBindBare(kFirstAttenuationColumn, position);
+    if (fSameName(field, kBareBoost)) fBindBare(kFirstBoostColumn, position);
+    for (int c = 0; c < kColumns; ++c) {
+      for (const char* name : kTableColumns[c].headerNames) {
+        if (name != nullptr && fSameName(field, name)) fBindColumn(c, position);
       }
     }
   }

@@ -75,6 +75,7 @@ struct TableColumn {
   std::int32_t* maximum;    // null: the column keeps no running maximum
   std::int32_t* minimum;    // null: the column keeps no running minimum
   const char* summaryName;  // the name of its range in the result text ("At0"); null: none shown
+  const char* headerNames[3];  // the header names that bind it, in any case; unused ones null
 };
 
 constexpr int kColumns = 17;
@@ -83,25 +84,26 @@ constexpr int kFirstAttenuationColumn = 9;  // attenuation columns of lanes 0..3
 constexpr int kFirstBoostColumn = 13;       // boost columns of lanes 0..3
 
 // Every column of the table, in the order a data field is stored into the columns bound at its
-// position. The parser, the summary, the plot and the tests all take the columns from here.
+// position, with the header names that bind it. The parser, the summary, the plot and the tests all
+// take the columns from here.
 inline constexpr TableColumn kTableColumns[kColumns] = {
-    {iCm, &iFcm, &iVcm, &iMaxCm, nullptr, nullptr},
-    {iC1, &iFc1, &iVc1, &iMaxC1, nullptr, nullptr},
-    {iC2, &iFc2, &iVc2, &iMaxC2, nullptr, nullptr},
-    {iRun, &iFrun, &iVrun, &iMaxRun, nullptr, nullptr},
-    {iL0e, &iFl0, &iVl[0], nullptr, nullptr, nullptr},
-    {iL1e, &iFl1, &iVl[1], nullptr, nullptr, nullptr},
-    {iL2e, &iFl2, &iVl[2], nullptr, nullptr, nullptr},
-    {iL3e, &iFl3, &iVl[3], nullptr, nullptr, nullptr},
-    {iTime, &iFtm, &iVtm, nullptr, nullptr, nullptr},
-    {iAtt0, &iFat0, &iVat0, &iMaxAt0, &iMinAt0, "At0"},
-    {iAtt1, &iFat1, &iVat1, &iMaxAt1, &iMinAt1, "At1"},
-    {iAtt2, &iFat2, &iVat2, &iMaxAt2, &iMinAt2, "At2"},
-    {iAtt3, &iFat3, &iVat3, &iMaxAt3, &iMinAt3, "At3"},
-    {iBoost0, &iFbo0, &iVbo0, &iMaxBo0, &iMinBo0, "Bo0"},
-    {iBoost1, &iFbo1, &iVbo1, &iMaxBo1, &iMinBo1, "Bo1"},
-    {iBoost2, &iFbo2, &iVbo2, &iMaxBo2, &iMinBo2, "Bo2"},
-    {iBoost3, &iFbo3, &iVbo3, &iMaxBo3, &iMinBo3, "Bo3"},
+    {iCm, &iFcm, &iVcm, &iMaxCm, nullptr, nullptr, {"cm"}},
+    {iC1, &iFc1, &iVc1, &iMaxC1, nullptr, nullptr, {"c1"}},
+    {iC2, &iFc2, &iVc2, &iMaxC2, nullptr, nullptr, {"c2"}},
+    {iRun, &iFrun, &iVrun, &iMaxRun, nullptr, nullptr, {"run"}},
+    {iL0e, &iFl0, &iVl[0], nullptr, nullptr, nullptr, {"LnErs0", "BER0", "l0"}},
+    {iL1e, &iFl1, &iVl[1], nullptr, nullptr, nullptr, {"LnErs1", "BER1", "l1"}},
+    {iL2e, &iFl2, &iVl[2], nullptr, nullptr, nullptr, {"LnErs2", "BER2", "l2"}},
+    {iL3e, &iFl3, &iVl[3], nullptr, nullptr, nullptr, {"LnErs3", "BER3", "l3"}},
+    {iTime, &iFtm, &iVtm, nullptr, nullptr, nullptr, {"Testtime", "time"}},
+    {iAtt0, &iFat0, &iVat0, &iMaxAt0, &iMinAt0, "At0", {"At0", "Att0"}},
+    {iAtt1, &iFat1, &iVat1, &iMaxAt1, &iMinAt1, "At1", {"At1", "Att1"}},
+    {iAtt2, &iFat2, &iVat2, &iMaxAt2, &iMinAt2, "At2", {"At2", "Att2"}},
+    {iAtt3, &iFat3, &iVat3, &iMaxAt3, &iMinAt3, "At3", {"At3", "Att3"}},
+    {iBoost0, &iFbo0, &iVbo0, &iMaxBo0, &iMinBo0, "Bo0", {"Bo0", "Boost0"}},
+    {iBoost1, &iFbo1, &iVbo1, &iMaxBo1, &iMinBo1, "Bo1", {"Bo1", "Boost1"}},
+    {iBoost2, &iFbo2, &iVbo2, &iMaxBo2, &iMinBo2, "Bo2", {"Bo2", "Boost2"}},
+    {iBoost3, &iFbo3, &iVbo3, &iMaxBo3, &iMinBo3, "Bo3", {"Bo3", "Boost3"}},
 };
 
 // The bookkeeping items that belong to no one column.
