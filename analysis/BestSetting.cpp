@@ -68,8 +68,10 @@ void fInitDiscs() {
   discsReady = true;
 }
 
-// Fills each plane's own grid from the index of fIndexSettingRows: the value of each setting's last row.
-void fFillPlanes(const std::int32_t* value, int planes) {
+// Fills each plane's own grid from the index of fIndexSettingRows: valueOf(row) of each setting's last
+// row.
+template <typename ValueOf>
+void fFillPlanes(ValueOf valueOf, int planes) {
   std::fill(&planeValue[0][0][0], &planeValue[0][0][0] + kPlanes * kGridCells, kNoData);
   std::fill(&planeHasRow[0][0][0], &planeHasRow[0][0][0] + kPlanes * kGridCells, false);
   for (int c2 = 0; c2 < planes; ++c2) {
@@ -77,7 +79,7 @@ void fFillPlanes(const std::int32_t* value, int planes) {
       for (int cm = 0; cm < kGridSide; ++cm) {
         const std::int32_t row = settingLastRow[c2][c1][cm];
         if (row == kNoRow) continue;
-        planeValue[c2][c1][cm] = value[row];
+        planeValue[c2][c1][cm] = valueOf(row);
         planeHasRow[c2][c1][cm] = true;
       }
     }
@@ -160,29 +162,48 @@ std::int32_t fBreakTie() {
   return best;
 }
 
+// Searches planes 0..nC2-1, each setting's value valueOf(row) of its last row from the index of
+// fIndexSettingRows, for the deepest zero setting and returns it packed (0 when there is none or nC2
+// is 0 or less).
+template <typename ValueOf>
+int fSearchPlanes(ValueOf valueOf, int nC2) {
+  StkCount = 0;
+  const int planes = std::min(nC2, kPlanes);
+  if (planes <= 0) return 0;
+  fInitDiscs();
+  fFillPlanes(valueOf, planes);
+  fFindZeroDiscs(planes);
+  if (StkCount == 0) return 0;
+  if (StkCount > 1) StkArray[0] = StkArray[fBreakTie()];
+  const StkRecord& best = StkArray[0];
+  return fPackBestSetting({best.radius, best.cm, best.c1, best.c2});
+}
+
 // Searches planes 0..nC2-1 of lane, their settings' rows taken from the index of fIndexSettingRows,
 // for the deepest zero setting and returns it packed (0 when there is none, nC2 is 0 or less, or the
 // lane has no plot value column).
 int fSearchBestSetting(int lane, int nC2) {
   StkCount = 0;
   const std::int32_t* value = fPlotColumn(lane);
-  const int planes = std::min(nC2, kPlanes);
-  if (value == nullptr || planes <= 0) return 0;
-  fInitDiscs();
-  fFillPlanes(value, planes);
-  fFindZeroDiscs(planes);
-  if (StkCount == 0) return 0;
-  if (StkCount > 1) StkArray[0] = StkArray[fBreakTie()];
-
-  const StkRecord& best = StkArray[0];
-  const std::uint32_t packed = (static_cast<std::uint32_t>(best.radius & 255) << 24) |
-                               (static_cast<std::uint32_t>(best.cm & 255) << 16) |
-                               (static_cast<std::uint32_t>(best.c1 & 255) << 8) |
-                               static_cast<std::uint32_t>(best.c2 & 255);
-  return static_cast<int>(packed);
+  if (value == nullptr) return 0;
+  return fSearchPlanes([value](std::int32_t row) { return value[row]; }, nC2);
 }
 
 }  // namespace
+
+int fPackBestSetting(const FoundSetting& setting) {
+  const std::uint32_t packed = (static_cast<std::uint32_t>(setting.radius & 255) << 24) |
+                               (static_cast<std::uint32_t>(setting.cm & 255) << 16) |
+                               (static_cast<std::uint32_t>(setting.c1 & 255) << 8) |
+                               static_cast<std::uint32_t>(setting.c2 & 255);
+  return static_cast<int>(packed);
+}
+
+FoundSetting fUnpackBestSetting(int packed) {
+  const std::uint32_t word = static_cast<std::uint32_t>(packed);
+  return {static_cast<std::int32_t>(word >> 24), static_cast<std::int32_t>((word >> 16) & 255),
+          static_cast<std::int32_t>((word >> 8) & 255), static_cast<std::int32_t>(word & 255)};
+}
 
 // Indexes the table, then searches planes 0..nC2-1 of lane for the deepest zero setting.
 int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
@@ -204,4 +225,32 @@ void fIndexSettingRows() {
 // Searches planes 0..nC2-1 of lane for the deepest zero setting, the settings' rows taken from the index.
 int fAnalyzeBERIndexed(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
   return fSearchBestSetting(lane, nC2);
+}
+
+// Looks up the last row of a setting in the index.
+std::int32_t fSettingRow(int cm, int c1, int c2) {
+  if (c2 < 0 || c2 >= kPlanes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) return kNoRow;
+  return settingLastRow[c2][c1][cm];
+}
+
+// Searches the lanes of laneMask as one lane, each row's value combined from theirs.
+int fAnalyzeBERCommon(unsigned laneMask, int nC2) {
+  StkCount = 0;
+  const std::int32_t* values[kLanes];
+  int count = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if ((laneMask >> lane & 1u) == 0) continue;
+    values[count] = fPlotColumn(lane);
+    if (values[count++] == nullptr) return 0;
+  }
+  if (count == 0) return 0;
+  const auto combined = [&values, count](std::int32_t row) {
+    std::int64_t largest = 0;  // an absolute value of INT32_MIN does not fit 32 bits
+    for (int k = 0; k < count; ++k) {
+      const std::int64_t value = values[k][row];
+      largest = std::max(largest, value < 0 ? -value : value);
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(largest, INT32_MAX));
+  };
+  return fSearchPlanes(combined, nC2);
 }

@@ -30,6 +30,20 @@ extern StkRecord StkArray[kMaxCandidates];
 // Records of StkArray that the last search filled; 0 when no zero disc was found.
 extern std::int32_t StkCount;
 
+// A best setting as the packed word holds it: radius in bits 31..24, CM in 23..16, C1 in 15..8, C2 in
+// 7..0, each field taken modulo 256. A found setting has a radius of 1 to 15, so its word is positive;
+// the word 0 means that there is none.
+struct FoundSetting {
+  std::int32_t radius;  // in half cells
+  std::int32_t cm, c1, c2;
+};
+
+// Packs setting into its word.
+int fPackBestSetting(const FoundSetting& setting);
+
+// Unpacks the word of a best setting (the radius of the word 0 is 0).
+FoundSetting fUnpackBestSetting(int packed);
+
 // Returns the packed best setting of lane over C2 planes 0..nC2-1: radius in bits 31..24, CM in 23..16,
 // C1 in 15..8, C2 in 7..0; 0 when no plane holds a zero, when nC2 is 0 or less, or when the lane has no
 // plot value column. nCm and nC1 take no part in the search; nC2 above 7 searches planes 0..6. Makes the
@@ -39,7 +53,17 @@ int fAnalyzeBER(int lane, int nCm, int nC1, int nC2);
 // Indexes the table once for the lanes that follow: the last row of each CM/C1/C2 setting of the grid.
 void fIndexSettingRows();
 
+// Returns the last table row of the setting (cm, c1, c2) from the index of fIndexSettingRows, or -1 when
+// no row has it or it lies outside CM and C1 0..15 and C2 0..6.
+std::int32_t fSettingRow(int cm, int c1, int c2);
+
 // Does what fAnalyzeBER(lane, nCm, nC1, nC2) does, with the same result and the same StkArray and
 // StkCount, taking each setting's last row from the index of fIndexSettingRows rather than from a pass
 // over the table; the table's rows and settings must not have changed since that index was made.
 int fAnalyzeBERIndexed(int lane, int nCm, int nC1, int nC2);
+
+// Runs the search of fAnalyzeBERIndexed over planes 0..nC2-1 of a lane made of the lanes in laneMask
+// (bit k for lane k): on each setting's last row it is 0 where every one of those lanes is 0, and the
+// largest absolute value of theirs elsewhere (INT32_MAX at most). Returns the packed setting error-free
+// on all of them at once, or 0; 0 too when laneMask names a lane without a plot value column.
+int fAnalyzeBERCommon(unsigned laneMask, int nC2);

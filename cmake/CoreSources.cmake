@@ -4,6 +4,7 @@
 # point itself, and the Linux natives' C-library floor. The library, the unit tests, the fuzz targets and the benchmark all build from these
 # lists. A new source file is added here and nowhere else. Paths are relative to the repository.
 set(TESSALINE_CORE_SOURCES
+    entry/Answer.cpp
     entry/LanePlot.cpp
     entry/Result.cpp
     entry/TessalineImp.cpp

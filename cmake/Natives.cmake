@@ -19,6 +19,12 @@ set(TESSALINE_TOOLCHAIN_linux-aarch64 aarch64-linux-gnu.cmake)
 set(TESSALINE_TOOLCHAIN_windows-x86 mingw-i686.cmake)
 set(TESSALINE_TOOLCHAIN_windows-x86-64 mingw-x86-64.cmake)
 
+# The JNI entry points every native exports, and nothing else: the host's Tessaline.domain and the
+# typed API's tessaline.NativeAnalysis.run. 32-bit Windows exports each under its standard-call name
+# too, decorated with the bytes its arguments take, at the same address.
+set(TESSALINE_ENTRY_POINTS Java_Tessaline_domain Java_tessaline_NativeAnalysis_run)
+set(TESSALINE_STDCALL_ENTRY_POINTS Java_Tessaline_domain@36 Java_tessaline_NativeAnalysis_run@32)
+
 # The jar that carries every native.
 set(TESSALINE_JAR "${CMAKE_BINARY_DIR}/tessaline.jar")
 

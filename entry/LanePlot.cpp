@@ -21,6 +21,7 @@
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
+#include "entry/Answer.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
@@ -101,9 +102,10 @@ struct PlotSetup {
   char dateLabel[kDateLabelSize];
 };
 
-// The lane's best setting as the cells compare it.
-struct BestSetting {
-  bool marked;  // a best setting exists and the call is not in repeat mode
+// The lane's best setting as the cells compare it with each row's own CM, C1 and C2, wherever the
+// axes put them.
+struct BestMark {
+  bool exists;  // a best setting exists and the call is not in repeat mode
   std::int32_t cm, c1, c2;
 };
 
@@ -206,6 +208,7 @@ void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int pl
   setup->columns = iMaxC1;
   setup->blocks = iMaxC2;
   setup->repeat = fPeakPoints(iMaxCm, iMaxC1, iMaxC2, iMaxRun);
+  fAnswerGrid(setup->rows, setup->columns, setup->blocks, setup->repeat);
   setup->height = (kCellSize * setup->rows + 52) / 8 * 8;
   setup->width = fPictureWidth(setup->columns, setup->blocks,
                                static_cast<int>(std::strlen(sBaseName)));
@@ -273,7 +276,7 @@ void fDrawLabels(const PlotSetup& s, const char* laneCaption) {
 
 // Writes the best caption of table row i into caption (size bytes), cut to fit: the best setting, the
 // row's attenuation and boost where the lane has those columns, and the lane caption it ends with.
-void fFormatBestCaption(int lane, std::int32_t i, const BestSetting& best, const char* laneCaption,
+void fFormatBestCaption(int lane, std::int32_t i, const BestMark& best, const char* laneCaption,
                         char* caption, int size) {
   char suffix[kSuffixSize] = "";
   const TableColumn& att = fAttColumn(lane);
@@ -323,36 +326,32 @@ void fPaintCell(int x0, int y0, int ring, int centre) {
 }
 
 // Returns true when table row i is the lane's best setting in the pass colour.
-bool fIsBestRow(const PlotSetup& s, const BestSetting& best, const std::int32_t* values,
-                std::int32_t i) {
-  return best.marked && s.rowValues[i] == best.cm && s.columnValues[i] == best.c1 &&
-         s.blockValues[i] == best.c2 && colorScale(values[i]) == kPassColour;
+bool fIsBestRow(const BestMark& best, const std::int32_t* values, std::int32_t i) {
+  return best.exists && iCm[i] == best.cm && iC1[i] == best.c1 && iC2[i] == best.c2 &&
+         colorScale(values[i]) == kPassColour;
 }
 
-// Returns the first table row from `from` on whose row, column and block values are the best setting,
-// or iTable when none is; the pass colour is not looked at.
-std::int32_t fNextBestSettingRow(const PlotSetup& s, const BestSetting& best, std::int32_t from) {
-  const std::int32_t* const rows = s.rowValues;
-  const std::int32_t* const columns = s.columnValues;
-  const std::int32_t* const blocks = s.blockValues;
+// Returns the first table row from `from` on whose CM, C1 and C2 are the best setting, or iTable when
+// none is; the pass colour is not looked at.
+std::int32_t fNextBestSettingRow(const BestMark& best, std::int32_t from) {
   const std::int32_t end = iTable;
   std::int32_t i = from;
-  while (i < end && (rows[i] != best.cm || columns[i] != best.c1 || blocks[i] != best.c2)) ++i;
+  while (i < end && (iCm[i] != best.cm || iC1[i] != best.c1 || iC2[i] != best.c2)) ++i;
   return i;
 }
 
 // Paints the cells of the lane and, for every row of the best setting in the pass colour, the best
-// caption, in table order.
-void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const char* laneCaption) {
+// caption, in table order; records in the answer whether a cell was whitened.
+void fDrawCells(const PlotSetup& s, int lane, const BestMark& best, const char* laneCaption) {
   const std::int32_t* values = fPlotColumn(lane);
   const int latticeCols = (s.width - 1) / kCellSize + 1;
   const int latticeRows = (s.height - 1) / kCellSize + 1;
 
   // The same caption drawn again in ink at the same place changes no pixel.
   char caption[kLabelSize], lastCaption[kLabelSize] = "";
-  for (std::int32_t i = best.marked ? fNextBestSettingRow(s, best, 0) : iTable; i < iTable;
-       i = fNextBestSettingRow(s, best, i + 1)) {
-    if (fIsBestRow(s, best, values, i)) {
+  for (std::int32_t i = best.exists ? fNextBestSettingRow(best, 0) : iTable; i < iTable;
+       i = fNextBestSettingRow(best, i + 1)) {
+    if (fIsBestRow(best, values, i)) {
       fFormatBestCaption(lane, i, best, laneCaption, caption, sizeof caption);
       if (std::strcmp(caption, lastCaption) != 0) {
         GraphicPlaceStr(caption, s.width - 4, fCaptionLine(s.rows), 0, kInk, 1);
@@ -362,7 +361,7 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
   }
 
   // In repeat mode a row that repeats the last cell drawn draws nothing, and every cell drawn shows the
-  // range of its setting: either way a position shows what the last row landing on it would paint.
+  // range of its own setting: either way a position shows what the last row landing on it would paint.
   if (s.repeat) fUseCellRanges(lane);
   for (int y = 0; y < latticeRows; ++y) {
     for (int x = 0; x < latticeCols; ++x) {
@@ -371,11 +370,14 @@ void fDrawCells(const PlotSetup& s, int lane, const BestSetting& best, const cha
       int ring, centre;
       if (s.repeat) {
         int smallest, largest;
-        fGetCellRange(s.rowValues[i], s.columnValues[i], s.blockValues[i], &smallest, &largest);
+        fGetCellRange(iCm[i], iC1[i], iC2[i], &smallest, &largest);
         ring = colorScale(smallest);
         centre = colorScale(largest);
+      } else if (fIsBestRow(best, values, i)) {
+        ring = centre = kBestColour;
+        iAnswer.lanes[lane].marked = 1;
       } else {
-        ring = centre = fIsBestRow(s, best, values, i) ? kBestColour : colorScale(values[i]);
+        ring = centre = colorScale(values[i]);
       }
       fPaintCell(kCellSize * x, kCellSize * y, ring, centre);
     }
@@ -392,12 +394,14 @@ void fWritePicture(const char* path) {
   }
 }
 
-// Paints the picture of lane and writes it beside the input; its path goes into picturePath. The
-// best-setting search takes the settings' rows from the index fPlotPhase made.
+// Paints the picture of lane, writes it beside the input and records the lane's answer; its path goes
+// into picturePath. The best-setting search takes the settings' rows from the index fPlotPhase made.
 void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fUseScore(lane);
   const int packed = s.repeat ? 0 : fAnalyzeBERIndexed(lane, s.rows, s.columns, s.blocks);
-  const BestSetting best = {packed > 0, (packed >> 16) & 255, (packed >> 8) & 255, packed & 255};
+  fAnswerLane(lane, packed);
+  const FoundSetting found = fUnpackBestSetting(packed);
+  const BestMark best = {packed > 0, found.cm, found.c1, found.c2};
 
   GraphicInitDisplaySize(0, s.height, s.width);
   for (const PaletteEntry& e : kPlotPalette) GraphicSetColor(e.index, e.red, e.green, e.blue);
@@ -414,20 +418,7 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   const int length = std::snprintf(picturePath, size, "%s_%s_Lane%d.bmp", sInputStem, s.tag, lane);
   if (length >= size) errorout("Cannot open output file", picturePath);
   fWritePicture(picturePath);
-}
-
-// Removes the start of a multi-byte UTF-8 character that cutting text left at its end, so that the
-// host gets whole characters only.
-void fDropCutCharacter(char* text) {
-  std::size_t end = std::strlen(text), continuation = 0;
-  while (end > 0 && continuation < 3 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) {
-    --end;
-    ++continuation;
-  }
-  if (end == 0) return;
-  const unsigned char lead = static_cast<unsigned char>(text[end - 1]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length > 1 && continuation + 1 < length) text[end - 1] = '\0';
+  iAnswer.lanes[lane].written = 1;
 }
 
 }  // namespace
@@ -441,11 +432,9 @@ char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plo
   fFindCells(setup);
   // What the lanes take from the whole table comes from one pass for all of them.
   fGenAllScores(setup.rows * setup.columns);
-  if (setup.repeat) {
-    fBuildAllCellRanges();
-  } else {
-    fIndexSettingRows();  // for the best-setting search of every lane
-  }
+  // The settings' last rows, for the best-setting search of every lane and for the answer.
+  fIndexSettingRows();
+  if (setup.repeat) fBuildAllCellRanges();
 
   char lastPicture[kPathSize] = "";
   int first = 0;
@@ -453,6 +442,7 @@ char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plo
   for (int lane = first; lane < iMaxLane && lane < kLanes; ++lane) {
     if (iVl[lane] != 0) fPlotLane(setup, lane, lastPicture, sizeof lastPicture);
   }
+  fAnswerCommon();
 
   const std::size_t used = std::strlen(returnMessage);
   const std::size_t room = sizeof returnMessage - used;

@@ -1,20 +1,78 @@
 // entry/Result.cpp
 //
-// The result buffer, the input handle that a fatal error must close, and errorout.
+// The result buffer, the input handle that a fatal error must close, the record of the last error, and
+// errorout.
 #include "entry/Result.h"
 
 #include <cstdlib>
+#include <cstring>
 
 char returnMessage[kReturnMessageSize];
 std::FILE* pInFile = nullptr;
+int iRaiseErrors = 0;
+int iRunError = kRunOk;
+char sErrorDetail[kErrorDetailSize];
+
+namespace {
+
+// Every message of the error table, at the index of its RunError.
+const char* const kErrorMessages[] = {
+    "",
+    "Unable to open Eye Monitor file",
+    "Read error",
+    "Internal Table Overflow",
+    "No data to process",
+    "Invalid plot mode",
+    "Invalid axis selector",
+    "Cannot Allocate Font Memory",
+    "Cannot malloc graphic display",
+    "Cannot allocate memory for image",
+    "Cannot open output file",
+    "Write error",
+    "Internal error",
+};
+static_assert(sizeof kErrorMessages / sizeof kErrorMessages[0] == kErrorInternal + 1,
+              "one message per error");
+
+// Returns the error whose message is message; kErrorInternal for any other text.
+int fErrorOf(const char* message) {
+  for (int error = kErrorOpenInput; error < kErrorInternal; ++error) {
+    if (std::strcmp(kErrorMessages[error], message) == 0) return error;
+  }
+  return kErrorInternal;
+}
+
+}  // namespace
 
 void errorout(const char* message, const char* detail) {
   std::snprintf(returnMessage, sizeof returnMessage, "ERROR: %s: %s\n", message, detail);
-  std::fputs(returnMessage, stderr);
-  std::fflush(stderr);
+  iRunError = fErrorOf(message);
+  if (std::snprintf(sErrorDetail, sizeof sErrorDetail, "%s", detail) >= kErrorDetailSize) {
+    fDropCutCharacter(sErrorDetail);
+  }
   if (pInFile != nullptr) {
     std::fclose(pInFile);
     pInFile = nullptr;
   }
+  if (iRaiseErrors != 0) throw RunFailure{iRunError};
+  std::fputs(returnMessage, stderr);
+  std::fflush(stderr);
   std::exit(1);
+}
+
+void fClearRunError() {
+  iRunError = kRunOk;
+  sErrorDetail[0] = '\0';
+}
+
+void fDropCutCharacter(char* text) {
+  std::size_t end = std::strlen(text), continuation = 0;
+  while (end > 0 && continuation < 3 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) {
+    --end;
+    ++continuation;
+  }
+  if (end == 0) return;
+  const unsigned char lead = static_cast<unsigned char>(text[end - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > 1 && continuation + 1 < length) text[end - 1] = '\0';
 }

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/BestSetting.h"
+#include "analysis/ColorScale.h"
+#include "entry/Answer.h"
 #include "entry/LanePlot.h"
 #include "entry/Result.h"
 #include "input/LineReader.h"
@@ -35,6 +38,23 @@ constexpr int kSummaryLineSize = 64;  // the first line: the three largest setti
 static_assert(kFirstBoostColumn + kLanes - kFirstAttenuationColumn == kSummaryItems,
               "the attenuation and boost columns follow one another");
 
+// Puts everything a call reads or keeps back to its state at load, so that a call gives what it would
+// give in a fresh process: the table with its bindings, counts and extremes (the cells of the rows an
+// earlier call filled zeroed), the plot bindings, the working texts, the candidate list, the answer and
+// the record of the last error.
+void fResetRun() {
+  fTableReset();
+  colorScale = nullptr;
+  StkCount = 0;
+  returnMessage[0] = '\0';
+  sLine[0] = '\0';
+  sInputPath[0] = '\0';
+  sInputStem[0] = '\0';
+  sBaseName[0] = '\0';
+  fClearAnswer();
+  fClearRunError();
+}
+
 // Sets the input path, the input stem and the base name from the call's arguments. A path that does
 // not fit its 255 characters is never cut: it ends the process as an input that cannot be opened.
 void fSetInputNames(int pathSwitch, const char* inputPath) {
@@ -56,8 +76,6 @@ void fSetInputNames(int pathSwitch, const char* inputPath) {
 void fReadInput() {
   pInFile = SysOpenInput(sInputPath);
   if (pInFile == nullptr) errorout("Unable to open Eye Monitor file", sInputPath);
-  iTable = 0;
-  iInputLine = 0;
   fTablePrepare();
   ReadLineInit();
   while (ReadLine(pInFile, sLine, kLineBufferSize) != -1) {
@@ -100,10 +118,12 @@ void fWriteSummary() {
 
 }  // namespace
 
-// Runs one analysis: the reading phase here, then the plot phase, which returns the result text.
+// Runs one analysis from the state at load: the reading phase here, then the plot phase, which
+// returns the result text.
 char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
             int rowSelector, int blockSelector, int plotMode) {
   (void)secondText;
+  fResetRun();
   fSetInputNames(pathSwitch, inputPath);
   fReadInput();
   fWriteSummary();

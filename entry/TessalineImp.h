@@ -21,11 +21,12 @@ extern char sInputStem[kPathSize];
 // every picture.
 extern char sBaseName[kPathSize];
 
-// Runs one analysis and returns returnMessage. pathSwitch > 0 reads inputPath, otherwise the built-in
+// Runs one analysis and returns returnMessage; iAnswer holds what it found. Every call starts from the
+// state at load, whatever earlier calls read. pathSwitch > 0 reads inputPath, otherwise the built-in
 // default input; secondText is not used; the selectors (0 CM, 1 C1, 2 C2) place a row's settings in a
 // block column, a cell row and a block; plotMode is 0 attenuation, 1 boost, 2 lane errors. A null
 // inputPath counts as an empty one. Paths are modified UTF-8, as the JVM hands them over. Every failure
-// ends the process through errorout: an input that cannot be opened, is a folder, or whose path is
+// goes through errorout: an input that cannot be opened, is a folder, or whose path is
 // longer than 255 characters, with "Unable to open Eye Monitor file"; a failed read with "Read error".
 char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
             int rowSelector, int blockSelector, int plotMode);

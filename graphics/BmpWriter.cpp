@@ -99,7 +99,7 @@ int GraphicDumpDisplay(const char* path) {
   if (static_cast<std::uint64_t>(fileBytes) > std::numeric_limits<std::size_t>::max()) return 1;
   const std::size_t size = static_cast<std::size_t>(fileBytes);
 
-  _Graphic_picbase = static_cast<unsigned char*>(std::malloc(size));
+  _Graphic_picbase = static_cast<unsigned char*>(_GraphicAllocate(size, false));
   if (_Graphic_picbase == nullptr) return 1;
   _Graphic_picout = _Graphic_picbase;
 

@@ -20,6 +20,7 @@ int _GraphicGreenArray[kPaletteEntries];
 int _GraphicBlueArray[kPaletteEntries];
 int _GraphicSixteenColorMode = 0;
 int _GraphicBlackWhiteFlag = 0;
+int _GraphicFailAllocations = 0;
 
 namespace {
 
@@ -51,12 +52,29 @@ void fCreateCanvas(std::int64_t rows, std::int64_t cols, unsigned char fill) {
   const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
   std::free(_GraphicDisplay);
   // An empty canvas still gets one byte, so that a canvas that exists always has pixel memory.
-  _GraphicDisplay = static_cast<unsigned char*>(std::malloc(bytes > 0 ? bytes : 1));
+  _GraphicDisplay = static_cast<unsigned char*>(_GraphicAllocate(bytes > 0 ? bytes : 1, false));
   if (_GraphicDisplay == nullptr) errorout("Cannot malloc graphic display", "");
   std::memset(_GraphicDisplay, fill, bytes);
 }
 
 }  // namespace
+
+// Allocates through the C library unless the test hook asks for a failure.
+void* _GraphicAllocate(std::size_t bytes, bool zeroed) {
+  if (_GraphicFailAllocations > 0) {
+    --_GraphicFailAllocations;
+    return nullptr;
+  }
+  return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+}
+
+// Frees the pixels and forgets the size.
+void GraphicFreeDisplay() {
+  std::free(_GraphicDisplay);
+  _GraphicDisplay = nullptr;
+  GRAPHIC_MAX_ROW = 0;
+  GRAPHIC_MAX_COL = 0;
+}
 
 // Creates the canvas of rows x cols pixels, each raised to a multiple of 4 (zero or less gives an empty
 // side). Mode 0 keeps the default palette, any other mode puts the sixteen-colour set into entries

@@ -4,6 +4,7 @@
 // palette beside it. x is the column from the left, y the row from the bottom of the written picture;
 // painting outside the canvas is silently dropped.
 #pragma once
+#include <cstddef>
 
 constexpr int kPaletteEntries = 256;  // entries of the palette, one per pixel value
 
@@ -15,6 +16,18 @@ extern int _GraphicGreenArray[kPaletteEntries];  // green intensity of each pale
 extern int _GraphicBlueArray[kPaletteEntries];   // blue intensity of each palette entry
 extern int _GraphicSixteenColorMode;      // 1 when entries 0..15 take the sixteen-colour set
 extern int _GraphicBlackWhiteFlag;        // 1 when every entry takes the grey ramp
+
+// A test hook: while above 0, each allocation of the canvas, the font or a picture's staging buffer
+// (_GraphicAllocate) fails as if memory had run out, and lowers it by one. 0 at load; the library
+// itself never sets it.
+extern int _GraphicFailAllocations;
+
+// Allocates bytes of memory (zeroed when zeroed is true) for the canvas, the font or a picture, or
+// returns null when it cannot be had (or the test hook says so). Released with std::free.
+void* _GraphicAllocate(std::size_t bytes, bool zeroed);
+
+// Releases the canvas: afterwards there is none, of 0 x 0 pixels.
+void GraphicFreeDisplay();
 
 // Replaces the canvas by one of rows x cols (each raised to a multiple of 4; zero or less gives an empty
 // side) and resets the palette: mode 0 the default colours, another mode the sixteen-colour set in

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "graphics/Canvas.h"
+
 int _GraphicFontXSize = 0;
 int _GraphicFontYSize = 0;
 unsigned char* _GraphicFontMem = nullptr;
@@ -144,7 +146,7 @@ int GraphicFontInit() {
   _GraphicFontYSize = kGlyphHeight;
   std::free(_GraphicFontMem);
   // Zeroed, so that the spare bits at the end of each slot are 0 too.
-  _GraphicFontMem = static_cast<unsigned char*>(std::calloc(kFontCodes, kGlyphSlotBytes));
+  _GraphicFontMem = static_cast<unsigned char*>(_GraphicAllocate(kFontCodes * kGlyphSlotBytes, true));
   if (_GraphicFontMem == nullptr) return 1;
 
   for (int code = 0; code < kFontCodes; ++code) GraphicFontFill(code, GraphicIntFont);
@@ -153,6 +155,14 @@ int GraphicFontInit() {
   for (int i = 0; i < 10; ++i) GraphicFontFill('0' + i, kDigitGlyphs[i]);
   for (const SymbolGlyph& symbol : kSymbolGlyphs) GraphicFontFill(symbol.code, symbol.rows);
   return 0;
+}
+
+// Frees the slot memory and forgets the glyph size.
+void GraphicFontFree() {
+  std::free(_GraphicFontMem);
+  _GraphicFontMem = nullptr;
+  _GraphicFontXSize = 0;
+  _GraphicFontYSize = 0;
 }
 
 // Packs the glyph rows of rows, row 0 first, into the slot of code, writing every pixel bit. Does

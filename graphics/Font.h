@@ -12,6 +12,9 @@ extern unsigned char* _GraphicFontMem;   // the 256 slots, slot c at byte c * 5;
 // cannot be allocated.
 int GraphicFontInit();
 
+// Releases the font: afterwards it does not exist.
+void GraphicFontFree();
+
 // Packs the seven row values of rows (row 0, the bottom, first; bits above bit 4 ignored) into the slot
 // of code. Does nothing for a code outside 0..255 or before the font exists.
 void GraphicFontFill(int code, const int* rows);

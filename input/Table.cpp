@@ -4,6 +4,8 @@
 #include "input/Table.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <cstring>
 
 #include "platform/Platform.h"
 
@@ -63,6 +65,18 @@ void fTablePrepare() {
   constexpr std::size_t kSpan =
       (sizeof iCm + kSysColumnAlignment - 1) / kSysColumnAlignment * kSysColumnAlignment;
   for (const TableColumn& column : kTableColumns) SysAdviseLargePages(column.cells, kSpan);
+}
+
+void fTableReset() {
+  const std::size_t filled = static_cast<std::size_t>(iTable < 0 ? 0 : iTable < kTableRows ? iTable : kTableRows);
+  for (const TableColumn& column : kTableColumns) {
+    std::memset(column.cells, 0, filled * sizeof(std::int32_t));
+    for (std::int32_t* item : {column.fieldIndex, column.presence, column.maximum, column.minimum}) {
+      if (item != nullptr) *item = 0;
+    }
+  }
+  for (std::int32_t* item : kTableCounts) *item = 0;
+  depvar0 = depvar1 = depvar2 = depvar3 = nullptr;
 }
 
 std::int32_t* fPlotColumn(int lane) {

@@ -4,7 +4,8 @@
 // fixed capacity share one row index; each column has its field index (where it sits in a line), its
 // presence counter (how many header names have bound it since load) and, for some, a running maximum
 // and minimum. The line parser is the only writer while a file is read; everything here is zero at
-// load and carries over from one call to the next, except the row count, which the run driver resets.
+// load, and the run driver puts it all back to that state (fTableReset) before each call reads its
+// file, so that no call sees what an earlier one read.
 #pragma once
 #include <cstdint>
 
@@ -37,7 +38,8 @@ extern std::int32_t iFtm;                       // test time
 extern std::int32_t iFat0, iFat1, iFat2, iFat3; // attenuation of lanes 0..3
 extern std::int32_t iFbo0, iFbo1, iFbo2, iFbo3; // boost of lanes 0..3
 
-// Presence counters: how many header names have bound the column since load; non-zero means present.
+// Presence counters: how many header names have bound the column since the table was last reset;
+// non-zero means present.
 extern std::int32_t iVcm, iVc1, iVc2, iVrun;    // cm, c1, c2, run
 extern std::int32_t iVl[kLanes];                // lane-error columns; these are the lane flags
 extern std::int32_t iVtm;                       // test time
@@ -56,7 +58,7 @@ extern std::int32_t iMinAt0, iMinAt1, iMinAt2, iMinAt3;
 extern std::int32_t iMinBo0, iMinBo1, iMinBo2, iMinBo3;
 
 extern std::int32_t iMaxLane;    // one more than the highest lane any lane-error name has bound; 0 if none
-extern std::int32_t iLastErrVl;  // lane-error header names seen since load
+extern std::int32_t iLastErrVl;  // lane-error header names seen since the last reset
 extern std::int32_t iLastErrLn;  // lane of the most recent lane-error header name
 extern std::int32_t iTable;      // rows held
 extern std::int32_t iInputLine;  // lines read in the current call
@@ -112,6 +114,12 @@ inline std::int32_t* const kTableCounts[] = {&iMaxLane, &iLastErrVl, &iLastErrLn
 // Asks the system, where it can, to back the columns with large pages before a file fills them; changes
 // no value and may be called any number of times.
 void fTablePrepare();
+
+// Puts the table back to its state at load: every field index, presence counter, running extreme and
+// count zeroed, the plot value columns unbound, and the cells of every row below iTable zeroed. Rows
+// at iTable and beyond are never written while iTable is below them, so a reset after a small file
+// costs little and one in a fresh process nothing.
+void fTableReset();
 
 // Returns the plot value column of lane 0..3 (depvar0..depvar3), or null for any other lane.
 std::int32_t* fPlotColumn(int lane);

@@ -12,6 +12,7 @@ find_program(TESSALINE_PIL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRE
 add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java
         ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineThreads.java INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
 
+string(REPLACE ";" "," entry_points "${TESSALINE_ENTRY_POINTS}")
 set(TESSALINE_JVM_CASES
     sample small small_att repeat carry_over second_text path_switch fatal command_line exports dependencies
     threads unicode_path no_exit_destructors)
@@ -25,7 +26,7 @@ foreach(case IN LISTS TESSALINE_JVM_CASES)
                    --library $<TARGET_FILE:TessalineInterface>
                    --fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
                    --work ${TESSALINE_TEST_SCRATCH}/entry_jvm
-                   --default-input ${TESSALINE_DEFAULT_INPUT})
+                   --default-input ${TESSALINE_DEFAULT_INPUT} --exports ${entry_points})
 endforeach()
 # These read or write the pictures of the built-in default input.
 set_tests_properties(entry_jvm.sample entry_jvm.path_switch PROPERTIES

@@ -8,6 +8,8 @@ if(NOT TESSALINE_ALL_NATIVES)
   return()
 endif()
 
+string(REPLACE ";" "," entry_points "${TESSALINE_ENTRY_POINTS}")
+
 # The oldest C library the natives must load on: RHEL 8, Debian 10 and Ubuntu 20.04 have it or newer.
 set(TESSALINE_GLIBC_FLOOR 2.28)
 
@@ -32,6 +34,7 @@ foreach(platform linux-x86-64 linux-aarch64)
   add_test(NAME natives_elf_${platform}
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${TESSALINE_OBJDUMP_${platform}} -DLIBRARY=${library}
                    -DNEEDED=${needed_${platform}} -DFLOOR=${TESSALINE_GLIBC_FLOOR}
+                   "-DEXPORTS=${entry_points}"
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/cross/CheckElf.cmake)
   set_tests_properties(natives_elf_${platform} PROPERTIES TIMEOUT 60
                        FIXTURES_REQUIRED "${fixture_${platform}}")

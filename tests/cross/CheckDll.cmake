@@ -1,9 +1,9 @@
 # tests/cross/CheckDll.cmake
 #
 # Reads the export and import tables of TessalineInterface.dll with objdump -p. Passes when the DLL
-# exports exactly the names EXPORTS lists (Java_Tessaline_domain, and on 32-bit Windows also
-# Java_Tessaline_domain@36), all at one address, and imports from KERNEL32.dll and msvcrt.dll only;
-# prints both lists either way.
+# exports exactly the names EXPORTS lists (the entry points, and on 32-bit Windows also their
+# standard-call names), each entry point at an address of its own shared only with its decorated name,
+# and imports from KERNEL32.dll and msvcrt.dll only; prints both lists either way.
 #
 #   cmake -DOBJDUMP=<the toolchain's objdump> -DDLL=<TessalineInterface.dll>
 #         -DEXPORTS=<name,name...> -P CheckDll.cmake
@@ -52,15 +52,31 @@ if(NOT exports STREQUAL expected)
   string(REPLACE ";" ", " expected_list "${expected}")
   string(APPEND faults "\nexports other than ${expected_list}")
 else()
-  set(addresses "")
+  # A name and its standard-call decoration (the name, "@" and a byte count) are one function;
+  # different names are different functions.
+  set(plain_names "")
+  set(plain_addresses "")
   foreach(name IN LISTS exports)
+    string(REGEX REPLACE "@[0-9]+$" "" plain "${name}")
     string(MAKE_C_IDENTIFIER "${name}" key)
-    list(APPEND addresses "${address_of_${key}}")
+    string(MAKE_C_IDENTIFIER "${plain}" plain_key)
+    if(address_of_${key} STREQUAL "")
+      string(APPEND faults "\n${name} has no address")
+    elseif(DEFINED first_address_${plain_key})
+      if(NOT first_address_${plain_key} STREQUAL address_of_${key})
+        string(APPEND faults "\n${name} is not at the address of ${plain}")
+      endif()
+    else()
+      set(first_address_${plain_key} "${address_of_${key}}")
+      list(APPEND plain_names "${plain}")
+      list(APPEND plain_addresses "${address_of_${key}}")
+    endif()
   endforeach()
-  list(REMOVE_DUPLICATES addresses)
-  list(LENGTH addresses count)
-  if(NOT count EQUAL 1 OR addresses STREQUAL "")
-    string(APPEND faults "\nthe export names are at different addresses")
+  list(LENGTH plain_names name_count)
+  list(REMOVE_DUPLICATES plain_addresses)
+  list(LENGTH plain_addresses address_count)
+  if(NOT name_count EQUAL address_count)
+    string(APPEND faults "\ntwo entry points share one address")
   endif()
 endif()
 foreach(dll IN LISTS imports)

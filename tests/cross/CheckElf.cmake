@@ -1,13 +1,13 @@
 # tests/cross/CheckElf.cmake
 #
 # Reads a Linux native's dynamic symbol table (objdump -T) and its needed libraries (objdump -p).
-# Passes when it exports Java_Tessaline_domain and nothing else, needs no library but those NEEDED
+# Passes when it exports the names EXPORTS lists and nothing else, needs no library but those NEEDED
 # lists, and asks for no GLIBC_ version above FLOOR: the version a system's C library must have for
 # the native to load there at all. Prints the exports, the needed libraries and the highest version
 # with the symbols that ask for it, either way.
 #
 #   cmake -DOBJDUMP=<objdump for the native's processor> -DLIBRARY=<libTessalineInterface.so>
-#         -DNEEDED=<library,library...> -DFLOOR=<version> -P CheckElf.cmake
+#         -DNEEDED=<library,library...> -DFLOOR=<version> -DEXPORTS=<name,name...> -P CheckElf.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -58,8 +58,12 @@ message(STATUS "exports: ${export_list}\nneeded: ${needed_list}\n"
                "highest C library version: GLIBC_${highest} (${highest_list})")
 
 set(faults "")
-if(NOT exports STREQUAL "Java_Tessaline_domain")
-  string(APPEND faults "\nexports other than Java_Tessaline_domain: ${export_list}")
+string(REPLACE "," ";" expected "${EXPORTS}")
+list(SORT expected)
+list(SORT exports)
+if(NOT exports STREQUAL expected)
+  string(REPLACE ";" ", " expected_list "${expected}")
+  string(APPEND faults "\nexports other than ${expected_list}: ${export_list}")
 endif()
 string(REPLACE "," ";" allowed "${NEEDED}")
 foreach(library IN LISTS needed)

@@ -7,7 +7,7 @@ pictures of the small fixtures are also compared byte for byte with golden pictu
 as 2021-Sep-17: every input gets a fixed modification time and the JVM runs with TZ=UTC.
 
     check.py CASE --java JAVA --host-jar JAR --calls-jar JAR --libdir DIR --library LIB
-             --fixtures DIR --work DIR --default-input PATH [--update-goldens]
+             --fixtures DIR --work DIR --default-input PATH --exports NAME,... [--update-goldens]
 """
 import os
 import random
@@ -269,30 +269,34 @@ def call(path, second="", mode=2, axes=(1, 0, 2), switch=1):
     return "%d|%s|%s|%d|%d|%d|%d" % (switch, path, second, axes[0], axes[1], axes[2], mode)
 
 
+def pictures_of(folder):
+    """The bytes of every picture in folder, by name."""
+    return {name: open(os.path.join(folder, name), "rb").read()
+            for name in sorted(os.listdir(folder)) if name.endswith(".bmp")}
+
+
 def case_carry_over(opts):
-    """What one call leaves to the next in the same JVM: lane flags, cell contents, the lane a bare
-    "At" binds; and a fresh JVM, where none of it is there."""
-    folder = fresh_folder(opts, "carry_over")
-    for name in ("first.txt", "second.txt", "bareat.txt"):
-        stage(opts, folder, name)
-    grid = "CM: 0-7, C1: 0-7, C2: 0-1\n"
-
-    process, results = calls(opts, [call("first.txt"), call("second.txt")], folder)
-    expect_success(process, None, "first then second")
-    expect_equal(results, [grid + "\nfirst_lnerr_Lane1.bmp\n", grid + "\nsecond_lnerr_Lane1.bmp\n"],
-                 "first then second")
-    # Lane 1 of the second call is drawn from the cells the first call left.
-    names, rows = read_rows(os.path.join(folder, "first.txt"))
-    check_cells(Picture(os.path.join(folder, "second_lnerr_Lane1.bmp")), names, rows, "LnErs1",
-                set_color, False)
-
-    process, results = calls(opts, [call("first.txt"), call("bareat.txt")], folder)
-    expect_success(process, None, "first then bareat")
-    expect_equal(results[1], grid + ", At1:3-10\nbareat_lnerr_Lane1.bmp\n", "bare At after an earlier call")
-
-    process, results = calls(opts, [call("bareat.txt")], folder)
-    expect_success(process, None, "bareat alone")
-    expect_equal(results, [grid + "\nbareat_lnerr_Lane0.bmp\n"], "bare At in a fresh JVM")
+    """Nothing of one call reaches the next in the same JVM: a file with fewer lanes than the one
+    before (first, then second), a bare "At" after a file that bound another lane (bareat), in both
+    orders. Every result text and picture is that of the same call in a fresh JVM."""
+    names = ("first.txt", "second.txt", "bareat.txt")
+    alone = fresh_folder(opts, "carry_over/alone")
+    fresh_results = {}
+    for name in names:
+        stage(opts, alone, name)
+        process, results = calls(opts, [call(name)], alone)
+        expect_success(process, None, name + " alone")
+        fresh_results[name] = results[0]
+    expect_equal(fresh_results["second.txt"], "CM: 0-7, C1: 0-7, C2: 0-1\n\nsecond_lnerr_Lane0.bmp\n",
+                 "second alone")
+    for order in (names, tuple(reversed(names))):
+        folder = fresh_folder(opts, "carry_over/together")
+        for name in order:
+            stage(opts, folder, name)
+        process, results = calls(opts, [call(name) for name in order], folder)
+        expect_success(process, None, " then ".join(order))
+        expect_equal(results, [fresh_results[name] for name in order], " then ".join(order))
+        expect_equal(pictures_of(folder), pictures_of(alone), "pictures of " + " then ".join(order))
 
 
 def case_second_text(opts):
@@ -421,12 +425,12 @@ def case_unicode_path(opts):
 
 
 def case_exports(opts):
-    """The shared library exports the entry point and nothing else of its own."""
+    """The shared library exports the two entry points and nothing else of its own."""
     listing = subprocess.run(["nm", "-D", "--defined-only", opts.library], capture_output=True,
                              text=True, check=True).stdout
     symbols = {line.split()[-1] for line in listing.splitlines() if line.strip()}
     linker = {"_init", "_fini", "_edata", "_end", "__bss_start"}
-    expect_equal(symbols - linker, {"Java_Tessaline_domain"}, "exported symbols")
+    expect_equal(symbols - linker, set(opts.exports.split(",")), "exported symbols")
 
 
 def case_dependencies(opts):
@@ -450,7 +454,7 @@ def case_no_exit_destructors(opts):
 
 # The options every case of this script is run with.
 OPTIONS = ("--java", "--host-jar", "--calls-jar", "--libdir", "--library", "--fixtures", "--work",
-           "--default-input")
+           "--default-input", "--exports")
 
 if __name__ == "__main__":
     sys.exit(casecheck.main(globals(), OPTIONS, ("--update-goldens",)))

@@ -2,7 +2,8 @@
 //
 // A plain model of the lane pictures, written straight from the plot rules: every table row in table
 // order paints its whole cell as it comes, repeat mode remembers the last cell and finds each cell's
-// range by scanning the table, and every row that hits the best setting draws the best caption. It paints
+// range by scanning the table, and every row that hits the best setting draws the best caption. The best
+// marker and a cell's range go by the row's own CM, C1 and C2, wherever the axes put them. It paints
 // on the library's canvas with its text painter, so that its pictures can be compared byte for byte with
 // those of the one-pass painter of a call. Used by the unit tests and by the run fuzz target.
 #pragma once
@@ -100,7 +101,8 @@ inline std::vector<std::string> modelPaintLanes(const std::string& stem, const s
       const std::int32_t col = axes[columnSelector][i], row = axes[rowSelector][i];
       const std::int32_t block = axes[blockSelector][i];
       int colour = colorScale(values[i]);
-      if (colour == 2 && row == bestCm && col == bestC1 && block == bestC2 && packed > 0 && !repeat) {
+      const bool bestRow = iCm[i] == bestCm && iC1[i] == bestC1 && iC2[i] == bestC2;
+      if (colour == 2 && bestRow && packed > 0 && !repeat) {
         colour = 4;
         char suffix[20] = "";
         if (vat[lane] != 0 && vbo[lane] != 0) {
@@ -123,7 +125,7 @@ inline std::vector<std::string> modelPaintLanes(const std::string& stem, const s
         if (row == lastRow && col == lastCol && block == lastBlock) continue;
         lastRow = row, lastCol = col, lastBlock = block;
         int smallest, largest;
-        fFindMinMaxErr(row, col, block, lane, &smallest, &largest);
+        fFindMinMaxErr(iCm[i], iC1[i], iC2[i], lane, &smallest, &largest);
         ring = colorScale(smallest);
         centre = colorScale(largest);
       }

@@ -1,0 +1,118 @@
+// entry/Answer.cpp
+//
+// The answer of a call: the parts of it that are not drawn (margins, error-free settings, the common
+// setting) worked out from the index of the settings' last rows.
+#include "entry/Answer.h"
+
+#include <cstring>
+
+#include "analysis/BestSetting.h"
+
+RunAnswer iAnswer;
+
+namespace {
+
+// The value of setting (cm, c1, c2) of a lane with plot values values, in *value; false when it has
+// no row.
+bool fSettingValue(const std::int32_t* values, int cm, int c1, int c2, std::int32_t* value) {
+  const std::int32_t row = fSettingRow(cm, c1, c2);
+  if (row < 0) return false;
+  *value = values[row];
+  return true;
+}
+
+// Counts the settings of value 0 from `from` one step at a time along axis (0 CM, 1 C1, 2 C2) in
+// direction step (-1 or +1), up to the plotted count of that axis; stores the count and why it ended.
+void fMeasureMargin(const std::int32_t* values, const std::int32_t (&from)[kSettingAxes], int axis,
+                    int step, std::int32_t* count, std::int32_t* end) {
+  const int counts[kSettingAxes] = {iAnswer.rows, iAnswer.columns, iAnswer.blocks};
+  std::int32_t at[kSettingAxes] = {from[0], from[1], from[2]};
+  *count = 0;
+  for (;;) {
+    at[axis] += step;
+    std::int32_t value = 0;
+    if (at[axis] < 0 || at[axis] >= counts[axis]) {
+      *end = kMarginEdge;
+    } else if (!fSettingValue(values, at[0], at[1], at[2], &value)) {
+      *end = kMarginNoRow;
+    } else if (value != 0) {
+      *end = kMarginNonZero;
+    } else {
+      ++*count;
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void fClearAnswer() { std::memset(&iAnswer, 0, sizeof iAnswer); }
+
+void fAnswerGrid(int rows, int columns, int blocks, int repeat) {
+  iAnswer.rows = rows;
+  iAnswer.columns = columns;
+  iAnswer.blocks = blocks;
+  iAnswer.repeat = repeat != 0 ? 1 : 0;
+}
+
+void fAnswerLane(int lane, int packedBest) {
+  LaneAnswer& a = iAnswer.lanes[lane];
+  a.present = 1;
+  const std::int32_t* values = fPlotColumn(lane);
+  for (int c2 = 0; c2 < kPlanes; ++c2) a.score[c2] = iScore[c2];
+  if (values == nullptr) return;
+  for (int c2 = 0; c2 < iAnswer.blocks && c2 < kPlanes; ++c2) {
+    for (int cm = 0; cm < iAnswer.rows && cm < kGridSide; ++cm) {
+      for (int c1 = 0; c1 < iAnswer.columns && c1 < kGridSide; ++c1) {
+        std::int32_t value = 0;
+        if (fSettingValue(values, cm, c1, c2, &value) && value == 0) a.zeroMask[c2][cm] |= 1 << c1;
+      }
+    }
+  }
+
+  if (packedBest <= 0) return;
+  const FoundSetting best = fUnpackBestSetting(packedBest);
+  a.hasBest = 1;
+  a.bestCm = best.cm;
+  a.bestC1 = best.c1;
+  a.bestC2 = best.c2;
+  a.bestRadius = best.radius;
+  const std::int32_t row = fSettingRow(best.cm, best.c1, best.c2);
+  const TableColumn& att = kTableColumns[kFirstAttenuationColumn + lane];
+  const TableColumn& boost = kTableColumns[kFirstBoostColumn + lane];
+  if (row >= 0 && *att.presence != 0) {
+    a.hasAttenuation = 1;
+    a.attenuation = att.cells[row];
+  }
+  if (row >= 0 && *boost.presence != 0) {
+    a.hasBoost = 1;
+    a.boost = boost.cells[row];
+  }
+  const std::int32_t from[kSettingAxes] = {best.cm, best.c1, best.c2};
+  for (int axis = 0; axis < kSettingAxes; ++axis) {
+    fMeasureMargin(values, from, axis, -1, &a.margin[axis][0], &a.marginEnd[axis][0]);
+    fMeasureMargin(values, from, axis, +1, &a.margin[axis][1], &a.marginEnd[axis][1]);
+  }
+}
+
+void fAnswerCommon() {
+  if (iAnswer.repeat != 0) return;
+  unsigned lanes = 0;
+  int count = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (iAnswer.lanes[lane].present != 0) {
+      lanes |= 1u << lane;
+      ++count;
+    }
+  }
+  if (count < 2) return;
+  const int packed = fAnalyzeBERCommon(lanes, iAnswer.blocks);
+  if (packed <= 0) return;
+  const FoundSetting common = fUnpackBestSetting(packed);
+  iAnswer.hasCommon = 1;
+  iAnswer.commonCm = common.cm;
+  iAnswer.commonC1 = common.c1;
+  iAnswer.commonC2 = common.c2;
+  iAnswer.commonRadius = common.radius;
+}
