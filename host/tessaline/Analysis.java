@@ -39,11 +39,15 @@ import java.util.regex.Pattern;
  *     data is 0 (and elsewhere the largest of their absolute values): the setting error-free on all
  *     lanes at once. Empty with fewer than two lanes, in repeat mode, or when no setting is error-free
  *     on all of them
+ * @param resultText the library's result text, as {@code Tessaline.domain} returns it for the same
+ *     call and the command prints it: the CM, C1 and C2 ranges, the attenuation, boost and run
+ *     ranges, and the last picture written, each line ended by a newline
  */
 public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer, Range> attenuation,
                        Map<Integer, Range> boost, Optional<Range> run, List<Path> pictures,
                        int plottedCm, int plottedC1, int plottedC2, boolean repeatMode,
-                       List<LaneAnalysis> lanes, Optional<BestSetting> commonSetting) {
+                       List<LaneAnalysis> lanes, Optional<BestSetting> commonSetting,
+                       String resultText) {
   private static final Pattern SETTINGS =
       Pattern.compile("CM: 0-(-?\\d+), C1: 0-(-?\\d+), C2: 0-(-?\\d+)");
   private static final Pattern LANE_RANGE = Pattern.compile("(At|Bo)([0-3]):(-?\\d+)-(-?\\d+)");
@@ -57,6 +61,7 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
     pictures = List.copyOf(pictures);
     lanes = List.copyOf(lanes);
     Objects.requireNonNull(commonSetting, "commonSetting");
+    Objects.requireNonNull(resultText, "resultText");
   }
 
   /** Returns the lane's analysis, or empty when the lane has no data. */

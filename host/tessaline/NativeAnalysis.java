@@ -67,7 +67,7 @@ final class NativeAnalysis {
       }
       return new Analysis(ranges.largestCm(), ranges.largestC1(), ranges.largestC2(),
                           ranges.attenuation(), ranges.boost(), ranges.run(), written(), rows,
-                          columns, blocks, repeat, lanes, common);
+                          columns, blocks, repeat, lanes, common, text);
     }
   }
 

@@ -67,7 +67,8 @@ class AnalysisTest {
   void holdsUnmodifiableCopies() {
     Analysis analysis = new Analysis(1, 2, 3, new java.util.HashMap<>(Map.of(0, new Range(1, 2))),
                                      Map.of(), Optional.empty(), new java.util.ArrayList<>(PICTURES),
-                                     8, 8, 4, false, new java.util.ArrayList<>(), Optional.empty());
+                                     8, 8, 4, false, new java.util.ArrayList<>(), Optional.empty(),
+                                     "CM: 0-1, C1: 0-2, C2: 0-3\nAt0:1-2\na_lnerr_Lane0.bmp\n");
     assertThrows(UnsupportedOperationException.class, () -> analysis.attenuation().put(1, null));
     assertThrows(UnsupportedOperationException.class, () -> analysis.pictures().add(Path.of("y")));
     assertThrows(UnsupportedOperationException.class, () -> analysis.lanes().add(null));

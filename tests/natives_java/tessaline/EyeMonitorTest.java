@@ -77,6 +77,8 @@ class EyeMonitorTest {
                                                analysis.largestC2(), analysis.attenuation(),
                                                analysis.boost(), analysis.run()));
     assertEquals(picturesOf(folder, mode.tag()), analysis.pictures());
+    assertEquals("CM: 0-7, C1: 0-9, C2: 0-2\nAt0:0-9, Bo0:0-6, Bo1:0-15, Run: 0-0\n"
+                 + analysis.pictures().get(1) + "\n", analysis.resultText());
     assertEquals(analysis.pictures(), analysis.lanes().stream().map(LaneAnalysis::picture).toList());
     switch (mode) {
       case LANE_ERRORS -> {
