@@ -114,7 +114,7 @@ void fBuildFieldLookup() {
       iFirstColumnAt[index] = static_cast<std::uint8_t>(c + 1);
     }
   }
-  iWalkable = iLastBoundField < kWalkPositions;
+  iWalkable = iLastBoundField >= 0 && iLastBoundField < kWalkPositions;
   iWalkStoredBefore[0] = 0;
   for (int position = 0; iWalkable && position <= iLastBoundField; ++position) {
     const int link = iFirstColumnAt[position];
