@@ -53,7 +53,24 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
   private static final Pattern LANE_RANGE = Pattern.compile("(At|Bo)([0-3]):(-?\\d+)-(-?\\d+)");
   private static final Pattern RUN_RANGE = Pattern.compile("Run: 0-(-?\\d+)");
 
-  /** Makes an analysis with unmodifiable copies of the ranges, pictures and lanes, lanes in order. */
+  /**
+   * Makes an analysis that holds unmodifiable copies of the maps and lists, ranges by lane.
+   *
+   * @param largestCm the largest CM setting read
+   * @param largestC1 the largest C1 setting read
+   * @param largestC2 the largest C2 setting read
+   * @param attenuation the range of each lane's attenuation column, by lane
+   * @param boost the range of each lane's boost column, by lane
+   * @param run the range of the run numbers
+   * @param pictures the pictures the call wrote
+   * @param plottedCm the CM settings the pictures plot
+   * @param plottedC1 the C1 settings the pictures plot
+   * @param plottedC2 the C2 settings the pictures plot
+   * @param repeatMode whether some setting was measured three times or more
+   * @param lanes every lane with data
+   * @param commonSetting the setting error-free on all lanes at once
+   * @param resultText the library's result text
+   */
   public Analysis {
     attenuation = Collections.unmodifiableMap(new TreeMap<>(attenuation));
     boost = Collections.unmodifiableMap(new TreeMap<>(boost));
@@ -64,7 +81,12 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
     Objects.requireNonNull(resultText, "resultText");
   }
 
-  /** Returns the lane's analysis, or empty when the lane has no data. */
+  /**
+   * Returns one lane's analysis.
+   *
+   * @param lane the lane, 0 to 3
+   * @return the lane's analysis, or empty when the lane has no data
+   */
   public Optional<LaneAnalysis> lane(int lane) {
     return lanes.stream().filter(l -> l.lane() == lane).findFirst();
   }

@@ -41,7 +41,7 @@ public enum AnalysisError {
     this.message = message;
   }
 
-  /** Returns the library's message for this error, such as {@code No data to process}. */
+  /** {@return the library's message for this error, such as {@code No data to process}} */
   public String message() {
     return message;
   }

@@ -19,7 +19,9 @@ import java.util.Objects;
 public final class AnalysisException extends IOException {
   private static final long serialVersionUID = 1L;
 
+  /** The error the analysis ended in. */
   private final AnalysisError error;
+  /** The library's detail of the error. */
   private final String detail;
   private final transient List<Path> pictures;
 
@@ -37,17 +39,17 @@ public final class AnalysisException extends IOException {
     this.pictures = List.copyOf(pictures);
   }
 
-  /** Returns the error the analysis ended in. */
+  /** {@return the error the analysis ended in} */
   public AnalysisError error() {
     return error;
   }
 
-  /** Returns the detail of the error: the input or picture path, {@code Line: N}, or empty. */
+  /** {@return the detail of the error: the input or picture path, {@code Line: N}, or empty} */
   public String detail() {
     return detail;
   }
 
-  /** Returns the pictures the call wrote before it failed, in lane order. */
+  /** {@return the pictures the call wrote before it failed, in lane order} */
   public List<Path> pictures() {
     return pictures;
   }

@@ -52,6 +52,10 @@ public final class EyeMonitor {
    * Analyses {@code file} with C1 along each block, CM up its cells and one block per C2, the
    * layout of the tessaline command.
    *
+   * @param file the eye-monitor file
+   * @param mode what the cells show
+   * @return the largest settings, the ranges, the pictures written and each lane's answer
+   * @throws IOException as {@link #analyse(Path, PlotMode, Axis, Axis, Axis)} throws it
    * @see #analyse(Path, PlotMode, Axis, Axis, Axis)
    */
   public static Analysis analyse(Path file, PlotMode mode) throws IOException {

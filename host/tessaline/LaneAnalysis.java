@@ -34,7 +34,19 @@ import java.util.OptionalInt;
 public record LaneAnalysis(int lane, Path picture, Optional<BestSetting> best, boolean marked,
                            OptionalInt attenuation, OptionalInt boost, Optional<Margins> margins,
                            List<Plane> planes, List<Setting> zeroSettings) {
-  /** Makes a lane's analysis with unmodifiable copies of the lists. */
+  /**
+   * Makes a lane's analysis that holds unmodifiable copies of the lists.
+   *
+   * @param lane the lane
+   * @param picture the lane's picture
+   * @param best the setting the search found
+   * @param marked whether the picture whitens it
+   * @param attenuation the attenuation measured there
+   * @param boost the boost measured there
+   * @param margins the error-free settings around it
+   * @param planes each plotted C2 plane
+   * @param zeroSettings every plotted setting of value 0
+   */
   public LaneAnalysis {
     Objects.requireNonNull(picture, "picture");
     Objects.requireNonNull(best, "best");

@@ -13,7 +13,12 @@ package tessaline;
  * @param c2 the C2 setting (the block)
  */
 public record Setting(int cm, int c1, int c2) implements Comparable<Setting> {
-  /** Orders settings by C2, then CM, then C1. */
+  /**
+   * Orders settings by C2, then CM, then C1.
+   *
+   * @param other the setting to compare with
+   * @return below 0, 0 or above 0 as this setting comes before, with or after {@code other}
+   */
   @Override
   public int compareTo(Setting other) {
     if (c2 != other.c2) return Integer.compare(c2, other.c2);
@@ -21,7 +26,7 @@ public record Setting(int cm, int c1, int c2) implements Comparable<Setting> {
     return Integer.compare(c1, other.c1);
   }
 
-  /** Returns the setting as the pictures' captions write it: {@code CM/C1/C2}, such as {@code 5/7/2}. */
+  /** {@return the setting as the pictures' captions write it, CM/C1/C2: {@code 5/7/2}} */
   @Override
   public String toString() {
     return cm + "/" + c1 + "/" + c2;
