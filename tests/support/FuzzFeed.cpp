@@ -33,10 +33,14 @@ int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
 }
 
 int FuzzCountRows(const std::uint8_t* data, std::size_t size) {
-  // Everything of the table but its cells, which the call writes again with the same values.
+  // Everything of the table but its cells, which the call writes again with the same values. A call
+  // reads its file from the bookkeeping's state at load (all zero), whatever an earlier call bound.
   const std::vector<std::int32_t*> items = tableBookkeeping();
   std::vector<std::int32_t> saved;
-  for (std::int32_t* item : items) saved.push_back(*item);
+  for (std::int32_t* item : items) {
+    saved.push_back(*item);
+    *item = 0;
+  }
   const int lines = FuzzFeedTable(data, size);
   const int rows = lines < 0 ? -1 : iTable;
   for (std::size_t k = 0; k < items.size(); k++) *items[k] = saved[k];
