@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/Answer.h"
@@ -66,6 +67,7 @@ std::vector<int> plusFields(int cm, int c1, const std::vector<std::pair<int, int
   return {zero ? 0 : 5, cm, c1};
 }
 
+// The plus as the file of lane 0, with its attenuation and boost.
 std::string plusFile(const std::vector<std::pair<int, int>>& skip = {}) {
   return EyeFile("cm,c1,c2,l0,At,Bo")
       .plane(0, 8, 8, [&](int cm, int c1) { return plusFields(cm, c1, skip); })
@@ -88,10 +90,10 @@ std::vector<AnswerCase> answerCases() {
                     "C1 1 non-zero 1 non-zero, C2 0 edge 0 edge",
                     "  planes 0:12%/8", "  zeros 1/4/0 2/4/0 3/3/0 3/4/0 3/5/0 4/4/0 5/4/0 6/4/0",
                     "lane 1: no data"}});
-  // The axes move the cell, not the setting. With C2 along the blocks and CM as the blocks there is
-  // one block, CM 0, and the best setting's row is not drawn.
+  // The axes move the cell, not the setting.
   cases.push_back({"CM along the blocks, C1 up the cells", plus, 0, 1, 2, kLaneErrors,
                    {"lane 0: best 3/4/0 r2 marked, At 3, Bo 4"}});
+  // With CM from block to block there is one block, CM 0: the best setting's row is not drawn.
   cases.push_back({"CM as the blocks: the best row is not drawn", plus, 2, 1, 0, kLaneErrors,
                    {"lane 0: best 3/4/0 r2, At 3, Bo 4"}});
   cases.push_back({"margins end at settings without a row", plusFile({{0, 4}, {3, 6}}), 1, 0, 2,
