@@ -8,23 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "input/LineReader.h"
+#include "entry/TessalineImp.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "support/LoadState.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
-// Starts a run the way the run driver does (row and line counts to 0) and hands the lines to the parser
-// with their 1-based numbers.
+// Reads the lines, each ended by a line feed, as a file through the run driver's read loop.
 void run(const std::vector<std::string>& lines) {
-  iTable = 0;
-  iInputLine = 0;
-  for (const std::string& text : lines) {
-    std::vector<char> line(text.begin(), text.end());
-    line.push_back('\0');
-    procline(line.data(), ++iInputLine);
-  }
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\n";
+  std::FILE* file = streamOf(bytes);
+  ASSERT_NE(file, nullptr);
+  fReadLines(file, sLine);
+  std::fclose(file);
 }
 
 // Hands one line with the given number to the parser.
@@ -358,15 +357,11 @@ TEST_F(Parser, FollowsBindingsSetOutsideTheParser) {
   EXPECT_EQ(iTime[2], 5);
 }
 
-TEST_F(Parser, ReadsAFileThroughTheLineReader) {
+TEST_F(Parser, ReadsAFileThroughTheReadLoop) {
   const std::string path = std::string(TESSALINE_TEST_DIR) + "/fixtures/input/two_lanes_crlf.csv";
   std::FILE* file = std::fopen(path.c_str(), "r");
   ASSERT_NE(file, nullptr) << path;
-  char line[1539];
-  ReadLineInit();
-  iTable = 0;
-  iInputLine = 0;
-  while (ReadLine(file, line, sizeof line) >= 0) procline(line, ++iInputLine);
+  EXPECT_EQ(fReadLines(file, sLine), 6);
   std::fclose(file);
 
   EXPECT_EQ(iInputLine, 6);

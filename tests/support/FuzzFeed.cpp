@@ -1,6 +1,6 @@
 // tests/support/FuzzFeed.cpp
 //
-// Feeding fuzz bytes into the measurement table, the way the run driver reads a file.
+// Feeding fuzz bytes into the measurement table through the run driver's read loop.
 #include "FuzzFeed.h"
 
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "entry/TessalineImp.h"
-#include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "LoadState.h"
@@ -21,15 +20,9 @@ int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
                                : fmemopen(const_cast<char*>(empty), 1, "r");
   if (stream == nullptr) return -1;
   if (size == 0) std::fgetc(stream);  // consume the placeholder byte
-  iTable = 0;
-  iInputLine = 0;
-  ReadLineInit();
-  while (ReadLine(stream, sLine, kLineBufferSize) != -1) {
-    iInputLine++;
-    procline(sLine, iInputLine);
-  }
+  const int lines = fReadLines(stream, sLine);
   std::fclose(stream);
-  return iInputLine;
+  return lines;
 }
 
 int FuzzCountRows(const std::uint8_t* data, std::size_t size) {
