@@ -1,18 +1,23 @@
 // tests/fuzz/fuzz_lines.cpp
 //
-// Fuzz target: arbitrary bytes as an eye-monitor file, first through the line reader alone, then
-// through the run driver's read loop. Every line ReadLine hands out is checked against the plain model
-// of the reader (ModelReadLine: lines end at line feeds, the run driver's buffer keeps at most
+// Fuzz target: arbitrary bytes as eye-monitor files, first through the line reader alone, then through
+// the run driver's read loop. Every line ReadLine hands out is checked against the plain model of the
+// reader (ModelReadLine: lines end at line feeds, the run driver's buffer keeps at most
 // kLineBufferSize - 1 bytes, one carriage return that ends the kept text is dropped). Then the read loop
-// fills the table from the state the last input left, and the whole table (every cell of the rows
-// written, every counter, extreme and binding) must equal what the plain model of the parser makes of
-// the same bytes from the same state. The fuzz build gives the reader a small block, so that block ends
-// fall inside lines and the parser hands lines between its block path and its general path all the time.
+// fills the table, and the whole table (every cell of the rows written and of the row after them, every
+// counter, extreme and binding) must equal what the plain model of the parser makes of the same bytes
+// from the same state. The bytes before the first form feed, if there is one, are an earlier file, read
+// and compared first: what it leaves carries over into the rest, as from one call to the next. Every
+// input starts from the same state, so that a finding replays alone. The fuzz build gives the reader a
+// small block, so that block ends fall inside lines and the parser hands lines between its block path and
+// its general path all the time.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "support/FuzzFeed.h"
+#include "support/LoadState.h"
 #include "support/ParserModel.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
@@ -43,16 +48,40 @@ void fCheckReader(const std::uint8_t* data, std::size_t size) {
   std::fclose(stream);
 }
 
+// A cell value that the files of the inputs hardly ever store: the cells of the rows an input can reach
+// start with it, so that a cell no line stores into keeps a value that shows.
+constexpr std::int32_t kUnstored = -7777777;
+
+// Puts the table in the state every input starts from: the bookkeeping as at load, and kUnstored in every
+// cell of the rows of an input of size bytes (it has at most size + 1 lines).
+void fStartTable(std::size_t size) {
+  for (std::int32_t* item : tableBookkeeping()) *item = 0;
+  const std::size_t rows = std::min<std::size_t>(size + 2, kTableRows);
+  for (const TableColumn& column : kTableColumns) std::fill(column.cells, column.cells + rows, kUnstored);
+}
+
+// Reads the bytes into the table through the read loop and into the model, and stops at a difference.
+void fReadAndCompare(const std::uint8_t* data, std::size_t size) {
+  ModelTakeState();
+  ModelReadFile(data, size);
+  if (FuzzFeedTable(data, size) < 0) return;
+  if (const char* differs = ModelCompare()) FuzzFail(differs);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kFuzzMaxInput) return -1;
   fCheckReader(data, size);
 
-  ModelTakeState();
-  ModelReadFile(data, size);
-  if (FuzzFeedTable(data, size) < 0) return 0;
-  if (const char* differs = ModelCompare()) FuzzFail(differs);
+  fStartTable(size);
+  const void* formFeed = std::memchr(data, '\f', size);
+  std::size_t rest = 0;  // where the last file starts
+  if (formFeed != nullptr) {
+    rest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(formFeed) - data) + 1;
+    fReadAndCompare(data, rest - 1);
+  }
+  fReadAndCompare(data + rest, size - rest);
 
   // The bookkeeping that outlives the file: lane flags and iMaxLane grow together.
   std::int32_t highest = 0;
