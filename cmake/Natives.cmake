@@ -55,7 +55,9 @@ else()
   set(all "")
 endif()
 
-# One target per cross-built native. The cross build shares the make's job slots when it can.
+# One target per cross-built native. Each cross build runs one job at a time (make hands its job slots
+# only to commands it knows to be makes, and a custom target's command is none), beside the other
+# cross builds and the rest of the build.
 set(natives "")
 set(native_files "")
 set(native_targets "")

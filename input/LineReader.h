@@ -52,5 +52,7 @@ int ReadLineWholeLines(const char** text);
 // line feed, as ReadLine would have handed out their lines.
 void ReadLineSkipBytes(int bytes);
 
-// Removes one carriage return from the end of text and returns the resulting length.
+// Removes one carriage return from the end of text and returns the resulting length. The library does
+// not call it (ReadLine drops the carriage return itself); tests/test_input_linereader.cpp and the line
+// fuzz target hold it.
 int StripTrailingReturn(char* text);

@@ -20,7 +20,8 @@ constexpr int kParsedLineMax = 2047;
 void fSkipSpaces(char** cursor);
 
 // Removes trailing blanks (not tabs) from text, in place, until its last character is not a blank or the
-// text is empty.
+// text is empty. The library does not call it (fSplit strips its field itself); tests/test_input_parser.cpp
+// holds it.
 void fStripTrailingSpaces(char* text);
 
 // Replaces every tab of text by one blank, in place; the length does not change.

@@ -11,8 +11,9 @@ endif()
 # The oldest C library the natives must load on: RHEL 8, Debian 10 and Ubuntu 20.04 have it or newer.
 set(TESSALINE_GLIBC_FLOOR 2.28)
 
-# For each Linux native: the objdump that reads it, the libraries it may need (the C library, its
-# mathematics part and the loader) and the fixture that builds it, if any.
+# For each Linux platform of the natives (cmake/Natives.cmake): the objdump that reads its native, the
+# libraries it may need (the C library, its mathematics part and the loader) and the fixture that
+# builds it, if any.
 set(objdump_linux-x86-64 objdump)
 set(needed_linux-x86-64 "libc.so.6,libm.so.6,ld-linux-x86-64.so.2")
 set(fixture_linux-x86-64 "")
@@ -20,7 +21,13 @@ set(objdump_linux-aarch64 aarch64-linux-gnu-objdump)
 set(needed_linux-aarch64 "libc.so.6,libm.so.6,ld-linux-aarch64.so.1")
 set(fixture_linux-aarch64 aarch64_native)
 
-foreach(platform linux-x86-64 linux-aarch64)
+foreach(platform IN LISTS TESSALINE_NATIVE_PLATFORMS)
+  if(NOT platform MATCHES "^linux-")
+    continue()
+  endif()
+  if(NOT DEFINED objdump_${platform})
+    message(FATAL_ERROR "tests/natives_linux.cmake does not know how to check the native of ${platform}")
+  endif()
   find_program(TESSALINE_OBJDUMP_${platform} ${objdump_${platform}} REQUIRED)
   if(platform STREQUAL TESSALINE_OWN_PLATFORM)
     set(library $<TARGET_FILE:TessalineInterface>)

@@ -15,7 +15,9 @@
 namespace {
 
 // Sixteen bytes, from text and then '0's.
-std::string block(const std::string& text) { return (text + std::string(kBlockBytes, '0')).substr(0, kBlockBytes); }
+std::string block(const std::string& text) {
+  return (text + std::string(kBlockBytes, '0')).substr(0, kBlockBytes);
+}
 
 // What a check of the model says differs; empty when nothing does.
 std::string said(const char* differs) { return differs != nullptr ? differs : ""; }

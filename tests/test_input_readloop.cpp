@@ -98,10 +98,11 @@ TEST(ReadLoop, RowsWithFewerFieldsAmongWholeRows) {
       cases.push_back({"one row with an empty field", {file(header, 16, at, ",,," + row(header))}});
       cases.push_back({"a field short, CR LF", {file(header, 16, at, fewer, "\r\n")}});
       // The cell that the short row leaves keeps the earlier file's value.
-      cases.push_back({"a field short after a file", {file(header, 20, 0, "", "\n"), file(header, 16, at, fewer)}});
+      cases.push_back({"a field short after a file", {file(header, 20), file(header, 16, at, fewer)}});
     }
     const std::string longRow = row(header, std::string(70, '1'));  // longer than 64 bytes
-    cases.push_back({"a long row ending in a comma", {file(header, 16, 5, longRow.substr(0, longRow.rfind(',') + 1))}});
+    const std::string longRowComma = longRow.substr(0, longRow.rfind(',') + 1);
+    cases.push_back({"a long row ending in a comma", {file(header, 16, 5, longRowComma)}});
     cases.push_back({"a long row", {file(header, 16, 5, longRow)}});
   }
   expectSameTables(cases);
@@ -172,10 +173,11 @@ TEST(ReadLoop, LinesAtTheEndOfABlock) {
   // The block path stops where the reader's block ends; the line there crosses into the next block or
   // ends right at the end, and the whole lines left before it may be fewer than 16 bytes.
   const std::string fewer = row(kDense).substr(0, row(kDense).rfind(','));
+  const std::string after = file(kDense, 6).substr(kDense.size() + 1);  // six rows, no header
   std::vector<FileCase> cases;
   for (std::size_t before = 0; before < 40; ++before) {
-    for (const std::string& text : {row(kDense), fewer, fewer + ",", std::string("1,2,3"), std::string("\r")}) {
-      const std::string bytes = atBlockEnd(kDense, before, text + "\n" + file(kDense, 6).substr(kDense.size() + 1));
+    for (const std::string text : {row(kDense), fewer, fewer + ",", std::string("1,2,3"), std::string("\r")}) {
+      const std::string bytes = atBlockEnd(kDense, before, text + "\n" + after);
       cases.push_back({"a line at the end of a block", {bytes}});
     }
   }

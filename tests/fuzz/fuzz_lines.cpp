@@ -43,7 +43,9 @@ void fCheckReader(const std::uint8_t* data, std::size_t size) {
     if (got == -1) break;
     if (std::strcmp(sLine, expected) != 0) FuzzFail("ReadLine text differs from the model");
     std::memcpy(copy, sLine, sizeof copy);
-    if (StripTrailingReturn(copy) != static_cast<int>(std::strlen(copy))) FuzzFail("StripTrailingReturn length");
+    if (StripTrailingReturn(copy) != static_cast<int>(std::strlen(copy))) {
+      FuzzFail("StripTrailingReturn length");
+    }
   }
   std::fclose(stream);
 }

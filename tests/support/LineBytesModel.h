@@ -40,9 +40,10 @@ inline const char* ModelCheckBlock(const char* text) {
 #endif
   };
   for (const Variant& v : variants) {
-    if (v.sorted.commas == want.commas && v.sorted.feeds == want.feeds && v.sorted.other == want.other) continue;
+    const BlockBytes& got = v.sorted;
+    if (got.commas == want.commas && got.feeds == want.feeds && got.other == want.other) continue;
     std::snprintf(what, sizeof what, "%s: commas %04x feeds %04x other %04x, byte by byte %04x %04x %04x",
-                  v.name, v.sorted.commas, v.sorted.feeds, v.sorted.other, want.commas, want.feeds, want.other);
+                  v.name, got.commas, got.feeds, got.other, want.commas, want.feeds, want.other);
     return what;
   }
   return nullptr;

@@ -235,9 +235,13 @@ const char* ModelCompare() {
     std::snprintf(item, sizeof item, "presence counter of %s", items.name);
     if (*items.presence != m.presence[c]) return differs(item, *items.presence, m.presence[c]);
     std::snprintf(item, sizeof item, "running maximum of %s", items.name);
-    if (items.maximum != nullptr && *items.maximum != m.maximum[c]) return differs(item, *items.maximum, m.maximum[c]);
+    if (items.maximum != nullptr && *items.maximum != m.maximum[c]) {
+      return differs(item, *items.maximum, m.maximum[c]);
+    }
     std::snprintf(item, sizeof item, "running minimum of %s", items.name);
-    if (items.minimum != nullptr && *items.minimum != m.minimum[c]) return differs(item, *items.minimum, m.minimum[c]);
+    if (items.minimum != nullptr && *items.minimum != m.minimum[c]) {
+      return differs(item, *items.minimum, m.minimum[c]);
+    }
   }
   for (std::size_t r = 0; r < m.rows.size(); r++) {
     for (int c = 0; c < kModelColumns; c++) {
