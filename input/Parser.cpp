@@ -62,7 +62,8 @@ std::int32_t iBuiltPresence[kColumns];     // the presence counters it was built
 // The same lookup for a line read as a whole, field after field from the first: for each position up
 // to the last bound one, the cells of the column bound there (null when none is) and where its running
 // extremes are kept. Only when no position holds two columns and the last bound one is below
-// kWalkPositions; otherwise such a line is read field after field where it stands.
+// kWalkPositions (which proclineBlock's contract in input/Parser.h names); otherwise such a line is read
+// field after field where it stands.
 constexpr int kWalkPositions = 256;
 struct WalkSlot {
   std::int32_t* cells;
@@ -214,7 +215,8 @@ void fReadHeader(char* line) {
 bool fTakePlainField(char** cursor, std::int32_t* value) {
   char* const start = *cursor;
   char* at = start;
-  // A longer run of digits wraps the number around, and is then not taken.
+  // A longer run of digits wraps the number around, and is then not taken. A byte below '0' makes its
+  // digit wrap around to a huge unsigned value, so the one test "<= 9" takes just '0'..'9'.
   std::uint32_t number = 0;
   for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - std::uint32_t{'0'}) <= 9; ++at) {
     number = number * 10 + digit;
@@ -413,7 +415,7 @@ int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, 
   // byte after the line (bit `length`), which is set here. A comma that ends the line opens no field
   // (fSplit steps over it and finds the line ended), so then that bit stays clear.
   //   "10,200,,3000,4": commas at bits 2, 6, 7, 12, and bit 14 added: the fields 0..1 "10",
-  //   3..5 "200", 7..6 "" (empty), 8..11 "3000" and 13 "4"; "10,200," has the fields "10" and "200".
+  //   3..5 "200", an empty one at 7, 8..11 "3000" and 13 "4"; "10,200," has the fields "10" and "200".
   // A line that fills its last chunk leaves the entry after it unwritten: it is cleared first.
   const std::size_t chunks = length / kChunkBytes + 1;
   if (length % kChunkBytes == 0) commaBits[chunks - 1] = 0;
@@ -444,8 +446,9 @@ int fWalkBlockLine(const char* text, std::size_t length, std::uint64_t* commaBit
   *whole = false;
   if (length >= kChunkBytes) return fWalkFields<true>(text, length, commaBits, row);
   // The field ends as in fWalkFields; one bit per field, so the count of bits is the count of fields.
-  //   "1,2,3,4," with positions 0..3 bound: ends at bits 1, 3, 5, 7 (no bit 8): 4 fields, taken whole;
-  //   "1,2,3," has 3 and goes to fWalkFields, which leaves the column at position 3 as it was.
+  //   "1000,2000,3000,4," with positions 0..3 bound: ends at bits 4, 9, 14, 16 (no bit 17): 4 fields,
+  //   taken whole; "10000,2000,3000," has 3 and goes to fWalkFields, which leaves the column at
+  //   position 3 as it was.
   std::uint64_t ends = commaBits[0];
   if (text[length - 1] != ',') ends |= std::uint64_t{1} << length;
   const int positions = iLastBoundField + 1;

@@ -20,8 +20,8 @@ constexpr int kParsedLineMax = 2047;
 void fSkipSpaces(char** cursor);
 
 // Removes trailing blanks (not tabs) from text, in place, until its last character is not a blank or the
-// text is empty. The library does not call it (fSplit strips its field itself); tests/test_input_parser.cpp
-// holds it.
+// text is empty. The library does not call it (fSplit strips its field itself);
+// tests/test_input_parser.cpp holds it.
 void fStripTrailingSpaces(char* text);
 
 // Replaces every tab of text by one blank, in place; the length does not change.
@@ -47,20 +47,21 @@ std::int32_t fReadInt(const char* text);
 void procline(char* line, int lineNumber);
 
 // Parses, straight from the line reader's block, the data lines that follow there, numbered from
-// lineNumber, as ReadLine with a buffer of size bytes and procline would take them; hands them out of the
-// reader and returns how many it took. It takes line after line while the line
-// - ends with a line feed inside the block, with at least 16 bytes of whole lines left from its start;
+// lineNumber, as ReadLine with a buffer of size bytes and procline would take them; hands them out of
+// the reader and returns how many it took. It takes line after line while the line
+// - ends with a line feed inside the block, with at least kBlockBytes (16, input/LineBytes.h) bytes of
+//   whole lines left from its start;
 // - has, before its line feed, at most size - 1 bytes (a carriage return that ends them included), so
 //   that ReadLine would not cut it;
 // - holds nothing but digits and commas before its line feed, but for one carriage return that ends it;
-// - is empty (nothing but that carriage return) or of 16 or more characters (lines of 1 to 15
-//   characters are handed back);
+// - is empty (nothing but that carriage return) or of kBlockBytes or more characters (a shorter line
+//   that is not empty is handed back);
 // - finds room in the table (a full table is reported by procline, with the line's number).
 // It stops at the first other line, which ReadLine then hands out as usual. It takes none for the
 // header line (lineNumber 1 or less), in a build that reads no line as a whole, or while two present
 // columns share a field position or one is bound at position 256 or beyond. Reading a line, it may load
-// up to 7 bytes past the line's last character: bytes of the lines after it or of the block's slack
-// (kReadSlack), never past the slack.
+// up to kWordBytes - 1 (7) bytes past the line's last character: bytes of the lines after it or of the
+// block's slack (kReadSlack), never past the slack.
 int proclineBlock(int lineNumber, int size);
 
 // Reads stream, an eye-monitor file, into the measurement table as a call reads its input, and returns

@@ -1,5 +1,5 @@
 // The eye-monitor format: field splitting, header binding, data rows, carry-over between runs and the
-// full table.
+// full table (which a whole file fills in tests/test_input_readloop.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -378,14 +378,6 @@ TEST_F(Parser, ReadsAFileThroughTheReadLoop) {
     EXPECT_EQ(iL0e[r], l0e[r]) << "row " << r;
     EXPECT_EQ(iTime[r], times[r]) << "row " << r;
   }
-}
-
-TEST_F(ParserDeathTest, AFullTableEndsTheRunAtTheNextDataLine) {
-  run({"cm"});
-  for (int line = 2; line <= kTableRows + 1; ++line) parse("1", line);
-  ASSERT_EQ(iTable, kTableRows);
-  EXPECT_EXIT(parse("1", kTableRows + 2), ::testing::ExitedWithCode(1),
-              "^ERROR: Internal Table Overflow: Line: 458754\n$");
 }
 
 TEST_F(ParserDeathTest, AFullTableStopsEveryNonEmptyDataLine) {

@@ -174,9 +174,10 @@ TEST(ReadLoop, LinesAtTheEndOfABlock) {
   // ends right at the end, and the whole lines left before it may be fewer than 16 bytes.
   const std::string fewer = row(kDense).substr(0, row(kDense).rfind(','));
   const std::string after = file(kDense, 6).substr(kDense.size() + 1);  // six rows, no header
+  const std::string lines[] = {row(kDense), fewer, fewer + ",", "1,2,3", "\r"};
   std::vector<FileCase> cases;
   for (std::size_t before = 0; before < 40; ++before) {
-    for (const std::string text : {row(kDense), fewer, fewer + ",", std::string("1,2,3"), std::string("\r")}) {
+    for (const std::string& text : lines) {
       const std::string bytes = atBlockEnd(kDense, before, text + "\n" + after);
       cases.push_back({"a line at the end of a block", {bytes}});
     }
