@@ -5,8 +5,8 @@
 // word, and counting the set bits of a word. A word is eight bytes of text loaded with memcpy, so that
 // text[0] is its lowest byte; the parser uses these only in builds that store words so (kWholeLines in
 // input/Parser.cpp). The classifier has two variants, SSE2 and plain words; each build uses the one its
-// instruction set allows (fSortBlock), and both compile wherever SSE2 does, so that a test can hold them
-// to the same answers.
+// instruction set allows (fSortBlock), and the plain words compile in every build, so that the tests of
+// a build with SSE2 hold both to the same answers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
