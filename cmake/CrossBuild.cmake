@@ -4,8 +4,8 @@
 # BUILD_DIR with one of the toolchain files beside this script, as a developer would by hand. The
 # main build runs it for the natives that tessaline.jar carries, the cross tests for their test host.
 # Fails when a step fails; a compiler warning fails it too, since the sources build clean on every
-# platform. The output is shown only then. Without JOBS the build takes the job slots of the make
-# that runs this script, if it shares them, or runs one job at a time.
+# platform. The output is shown only then. Without JOBS the build runs one job at a time: the make
+# that runs this script from a custom target does not hand it its job slots.
 #
 #   cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<folder> -DTOOLCHAIN=<toolchain file>
 #         -DDEFAULT_INPUT=<built-in default input path> -DTARGETS=<target,target...> [-DJOBS=<n>]

@@ -38,6 +38,26 @@ function(tessaline_native_name platform out_var)
   endif()
 endfunction()
 
+# Returns in out_var the platforms whose folder names start with family ("linux-", "windows-"), for a
+# test module that tests them. The module names each platform's settings in variables <name><platform>
+# and passes one such name: a platform without that variable stops the configuration, so that a new
+# platform is never left untested unnoticed.
+function(tessaline_native_family family name out_var)
+  set(platforms "")
+  foreach(platform IN LISTS TESSALINE_NATIVE_PLATFORMS)
+    string(FIND "${platform}" "${family}" at)
+    if(NOT at EQUAL 0)
+      continue()
+    endif()
+    if(NOT DEFINED ${name}${platform})
+      message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE} names no ${name}${platform}: "
+                          "how is ${platform} tested?")
+    endif()
+    list(APPEND platforms ${platform})
+  endforeach()
+  set(${out_var} ${platforms} PARENT_SCOPE)
+endfunction()
+
 # Returns in out_var the build folder of platform's cross build.
 function(tessaline_native_folder platform out_var)
   set(${out_var} "${CMAKE_BINARY_DIR}/natives/${platform}" PARENT_SCOPE)
@@ -61,7 +81,9 @@ else()
   set(all "")
 endif()
 
-# One target per cross-built native. The cross build shares the make's job slots when it can.
+# One target per cross-built native. Each cross build runs one job at a time (make hands its job slots
+# only to commands it knows to be makes, and a custom target's command is none), beside the other
+# cross builds and the rest of the build.
 set(natives "")
 set(native_files "")
 set(native_targets "")

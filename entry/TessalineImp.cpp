@@ -77,12 +77,7 @@ void fReadInput() {
   pInFile = SysOpenInput(sInputPath);
   if (pInFile == nullptr) errorout("Unable to open Eye Monitor file", sInputPath);
   fTablePrepare();
-  ReadLineInit();
-  while (ReadLine(pInFile, sLine, kLineBufferSize) != -1) {
-    ++iInputLine;
-    procline(sLine, iInputLine);
-    iInputLine += proclineBlock(iInputLine + 1, kLineBufferSize);
-  }
+  fReadLines(pInFile, sLine);
   // The reader takes a failed read for the end of the stream; the stream remembers that it failed.
   if (std::ferror(pInFile) != 0) errorout("Read error", sInputPath);
   std::fclose(pInFile);

@@ -33,11 +33,10 @@ bool fTempName(const char* path, int attempt, char* name, std::size_t size) {
   return length >= 0 && static_cast<std::size_t>(length) < size;
 }
 
-// Stores the size bytes of image under path through a temporary file. Returns 0 when the picture is
-// in place, 2 when no temporary file can be created or it cannot be put in place, 3 when not all bytes
-// could be stored; on failure the temporary file is removed and whatever was at path stays. The image
-// normally goes out in one write; a write that stores only part of it is continued, and one that stores
-// nothing ends the attempt.
+// Stores the size bytes of image under path through a temporary file, with the codes of
+// GraphicDumpDisplay for 0, 2 and 3; on failure the temporary file is removed and whatever was at path
+// stays. The image normally goes out in one write; a write that stores only part of it is continued,
+// and one that stores nothing ends the attempt.
 int fStorePicture(const char* path, const unsigned char* image, std::size_t size) {
   char temp[kNativePathSize];
   int fd = -1;
@@ -86,11 +85,9 @@ void _GraphicOut4(int value) {
   _GraphicOut2(static_cast<int>(static_cast<unsigned>(value) >> 16));
 }
 
-// Writes the canvas and its palette to path as an 8-bit palettised BMP file, creating it or replacing
-// what was there. Returns 0 when the whole picture is in place; 1 when the staging buffer cannot be
-// allocated (nothing is created); 2 when the file cannot be created or put in place; 3 when fewer bytes
-// were stored than the file size. After a failure an older picture at path is untouched. The canvas
-// and the palette are never changed.
+// Writes the canvas and its palette to path as an 8-bit palettised BMP file: assembles the whole file in
+// a staging buffer (nothing is created when it cannot be had), then stores it through fStorePicture. The
+// canvas and the palette are never changed.
 int GraphicDumpDisplay(const char* path) {
   if (path == nullptr) return 2;
   const std::int64_t pixelBytes =

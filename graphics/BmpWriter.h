@@ -16,5 +16,6 @@ void _GraphicOut4(int value);
 
 // Writes the canvas to path, replacing any file there only once the whole picture is stored. Returns 0
 // when written, 1 when the staging buffer cannot be allocated, 2 when the file cannot be created or put in
-// place, 3 when fewer bytes were stored than its size; after a failure the older file at path is intact.
+// place, 3 when fewer bytes were stored than its size or flushing them to the disk or closing the file
+// failed; after a failure the older file at path is intact.
 int GraphicDumpDisplay(const char* path);

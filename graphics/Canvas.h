@@ -36,7 +36,9 @@ void GraphicFreeDisplay();
 int GraphicInitDisplaySize(int mode, int rows, int cols);
 
 // Replaces the canvas by one of 400 rows x 712 columns; any non-zero mode, -1 included, selects the
-// sixteen-colour set, and every pixel takes the low 8 bits of mode. Returns 0; fatal as above.
+// sixteen-colour set, and every pixel takes the low 8 bits of mode. Returns 0; fatal as above. The
+// library does not call it (the lane plot sizes its canvas itself); tests/test_graphics_canvas.cpp and
+// the picture of the Pillow test (tests/tools/graphics_bmp_pattern.cpp) hold it.
 int GraphicInitDisplay(int mode);
 
 // Resets every palette entry: default GGGRRRBB colours, the sixteen-colour set, or the grey ramp.

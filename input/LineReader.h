@@ -1,15 +1,22 @@
 // input/LineReader.h
 //
-// Hands an open stream over one line at a time. The stream is read in blocks of 64 KiB; a line longer
-// than the caller's buffer is cut, never split, and a carriage return that ends a line is dropped. There
-// is one reader per process: the block it holds belongs to the stream last read.
+// Hands an open stream over one line at a time. The stream is read in blocks of kReadBlock bytes; a
+// line longer than the caller's buffer is cut, never split, and a carriage return that ends a line is
+// dropped. There is one reader per process: the block it holds belongs to the stream last read.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 // Bytes read from the stream at a time: enough that few lines reach across two blocks, and more than a
-// stream buffers itself, so that a block is read from the system straight into ReadLineBuffer.
+// stream buffers itself, so that a block is read from the system straight into ReadLineBuffer. A test
+// build may set another size with TESSALINE_READ_BLOCK (the fuzz build takes a small one, so that block
+// ends fall inside lines all the time); every build of the library keeps 64 KiB.
+#if defined(TESSALINE_READ_BLOCK)
+constexpr int kReadBlock = TESSALINE_READ_BLOCK;
+#else
 constexpr int kReadBlock = 64 << 10;
+#endif
+static_assert(kReadBlock > 0, "the reader reads at least one byte at a time");
 
 // Bytes after the block that the stream never fills, so that eight bytes may be loaded from any byte of
 // the block.
@@ -45,5 +52,7 @@ int ReadLineWholeLines(const char** text);
 // line feed, as ReadLine would have handed out their lines.
 void ReadLineSkipBytes(int bytes);
 
-// Removes one carriage return from the end of text and returns the resulting length.
+// Removes one carriage return from the end of text and returns the resulting length. The library does
+// not call it (ReadLine drops the carriage return itself); tests/test_input_linereader.cpp and the line
+// fuzz target hold it.
 int StripTrailingReturn(char* text);

@@ -13,11 +13,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "entry/Result.h"
+#include "input/LineBytes.h"
 #include "input/LineReader.h"
 #include "input/Table.h"
 
@@ -30,9 +27,9 @@ constexpr std::int32_t kBareMinimum = 15;   // running minimum set by a bare "At
 constexpr const char* kBareAttenuation = "At";
 constexpr const char* kBareBoost = "Bo";
 
-// Field positions with an entry in the lookup. A line of the run driver (at most 1538 characters) has
-// fewer fields; columns bound further out are found by comparing every column.
-constexpr int kFieldSlots = 2048;
+// Field positions with an entry in the lookup: every position of a line of up to kParsedLineMax
+// characters; columns bound further out are found by comparing every column.
+constexpr int kFieldSlots = kParsedLineMax + 1;
 
 // A data field of at most this many digits and nothing else is read where it stands (999999999 fits
 // 32 bits); any other field is taken and read the general way.
@@ -40,19 +37,18 @@ constexpr int kPlainDigits = 9;
 static_assert(kPlainDigits <= kFieldChars, "a plain field is never cut");
 
 // A data line of kWholeLineMin to kWholeLineMax characters that holds nothing but digits and commas
-// is read as a whole, in blocks of sixteen bytes and words of eight that never reach past its last
-// character. That needs the bytes of a word stored lowest first and a compiler that counts trailing
-// zero bits; every other line is read field after field.
+// is read as a whole, in blocks of kBlockBytes and words of kWordBytes (input/LineBytes.h) that never
+// reach past its last character. That needs the bytes of a word stored lowest first and a compiler
+// that counts trailing zero bits; every other line is read field after field. A shorter line would not
+// fill one block.
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool kWholeLines = true;
 #else
 constexpr bool kWholeLines = false;
 #endif
-constexpr std::size_t kWordBytes = 8;    // a field of up to this many digits is read at once
-constexpr std::size_t kBlockBytes = 16;  // the commas of this many bytes are found at once...
-constexpr std::size_t kChunkBytes = 64;  // ...and those of this many bytes listed together
+constexpr std::size_t kChunkBytes = 64;  // the commas of this many bytes are listed in one word
 constexpr std::size_t kWholeLineMin = kBlockBytes;
-constexpr std::size_t kWholeLineMax = 2047;
+constexpr std::size_t kWholeLineMax = kParsedLineMax;
 constexpr std::size_t kLineChunks = kWholeLineMax / kChunkBytes + 1;  // with the end of the line
 
 // The columns bound at each position, as chains in store order. A link is a column number plus 1, so that
@@ -66,7 +62,8 @@ std::int32_t iBuiltPresence[kColumns];     // the presence counters it was built
 // The same lookup for a line read as a whole, field after field from the first: for each position up
 // to the last bound one, the cells of the column bound there (null when none is) and where its running
 // extremes are kept. Only when no position holds two columns and the last bound one is below
-// kWalkPositions; otherwise such a line is read field after field where it stands.
+// kWalkPositions (which proclineBlock's contract in input/Parser.h names); otherwise such a line is read
+// field after field where it stands.
 constexpr int kWalkPositions = 256;
 struct WalkSlot {
   std::int32_t* cells;
@@ -218,7 +215,8 @@ void fReadHeader(char* line) {
 bool fTakePlainField(char** cursor, std::int32_t* value) {
   char* const start = *cursor;
   char* at = start;
-  // A longer run of digits wraps the number around, and is then not taken.
+  // A longer run of digits wraps the number around, and is then not taken. A byte below '0' makes its
+  // digit wrap around to a huge unsigned value, so the one test "<= 9" takes just '0'..'9'.
   std::uint32_t number = 0;
   for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - std::uint32_t{'0'}) <= 9; ++at) {
     number = number * 10 + digit;
@@ -266,56 +264,11 @@ int fReadFieldsInPlace(char* line, std::int32_t row) {
   return stored;
 }
 
-#if !defined(__SSE2__)
-// Returns the top bits of the eight bytes of word, lowest byte first, as the eight low bits.
-std::uint32_t fTopBits(std::uint64_t word) {
-  return static_cast<std::uint32_t>((((word & 0x8080808080808080u) >> 7) * 0x0102040810204080u) >> 56);
-}
-
-// Returns the mask of the bytes of word that equal byte: the top bit of each such byte set, every other
-// bit clear.
-std::uint64_t fBytesEqual(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t x = word ^ (0x0101010101010101u * byte);
-  return ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x | 0x7F7F7F7F7F7F7F7Fu);
-}
-#endif
-
-// What the kBlockBytes bytes at some text are, bit j for text[j]: commas, line feeds, and the bytes
-// that are neither a digit nor a comma.
-struct BlockBytes {
-  std::uint32_t commas, feeds, other;
-};
-
-// Sorts the kBlockBytes bytes at text.
-inline BlockBytes fSortBlock(const char* text) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));  // "0".."9" become 0..9
-  const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-  const __m128i commas = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
-  const auto bitsOf = [](__m128i mask) { return static_cast<std::uint32_t>(_mm_movemask_epi8(mask)); };
-  const BlockBytes sorted = {bitsOf(commas), bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                             bitsOf(_mm_or_si128(digits, commas)) ^ 0xFFFFu};
-  return sorted;
-#else
-  BlockBytes sorted = {0, 0, 0};
-  for (std::size_t k = 0; k < kBlockBytes / kWordBytes; ++k) {
-    std::uint64_t word;
-    std::memcpy(&word, text + kWordBytes * k, sizeof word);
-    const std::uint64_t offset = word ^ 0x3030303030303030u;  // "0".."9" become 0..9
-    const std::uint64_t nonDigit = (((offset & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | offset);
-    const std::uint64_t commas = fBytesEqual(word, ',');
-    sorted.commas |= fTopBits(commas) << (8 * k);
-    sorted.feeds |= fTopBits(fBytesEqual(word, '\n')) << (8 * k);
-    sorted.other |= fTopBits(nonDigit & ~commas) << (8 * k);
-  }
-  return sorted;
-#endif
-}
-
 // Sorts the kBlockBytes bytes of text at `at`, of which `readable` bytes from text on may be read (at
 // least kBlockBytes): a block that would reach past them is read where it ends with them, and the bits
 // of the bytes past them are clear.
+//   readable 20, at 16: the block of bytes 4..19 is sorted and shifted down by 12, so that bit 0 is
+//   byte 16 and bits 4..15 (bytes 20..31, not readable) are clear
 inline BlockBytes fSortBlockAt(const char* text, std::size_t at, std::size_t readable) {
   if (at + kBlockBytes <= readable) return fSortBlock(text + at);
   const unsigned before = static_cast<unsigned>(at + kBlockBytes - readable);
@@ -328,7 +281,10 @@ inline BlockBytes fSortBlockAt(const char* text, std::size_t at, std::size_t rea
 // (kBlockBytes or more) for reading it as a whole: returns the position of its line feed, with its
 // length (without a carriage return that ends it) in *length and its commas in commaBits (bit j of
 // entry k for text[64 k + j]). Returns -1 when the line feed does not come before position `limit`, or
-// when some character of the line is neither a digit nor a comma.
+// when some character of the line is neither a digit nor a comma. Reads nothing past `readable`.
+//   "12,3\r\n4,5..." with 64 bytes readable: the first line feed is bit 5, text[4] is a carriage
+//   return, so *length is 4; the commas below bit 5 give commaBits[0] = 0b100; the other bytes (bits 4
+//   and 5) lie outside the line's 4 bytes: returns 5. With "12,3 \n" the blank at bit 4 is inside: -1.
 std::int64_t fScanLine(const char* text, std::size_t readable, std::size_t limit, std::size_t* length,
                        std::uint64_t* commaBits) {
   // A line that ends within the first kChunkBytes readable bytes, as nearly all do, from one look at
@@ -350,6 +306,8 @@ std::int64_t fScanLine(const char* text, std::size_t readable, std::size_t limit
       return (other & ((std::uint64_t{1} << *length) - 1)) == 0 ? static_cast<std::int64_t>(feed) : -1;
     }
   }
+  // Longer lines block by block. A carriage return before a line feed that opens a chunk stands in the
+  // chunk before, so the other bytes of that chunk are kept apart until the line feed is found.
   std::uint64_t otherBefore = 0;  // other bytes of the chunks before the one before
   std::uint64_t otherLast = 0;    // ...and of the chunk before
   for (std::size_t chunk = 0;; chunk += kChunkBytes) {
@@ -400,24 +358,6 @@ bool fFindCommas(const char* text, std::size_t length, std::uint64_t* commaBits)
   return other == 0;
 }
 
-// Returns the value of the field of `digits` digits (1 to kWordBytes) at the start of word, whose bytes
-// are stored lowest first.
-std::int32_t fDigitWordValue(std::uint64_t word, std::size_t digits) {
-  // "0".."9" become the bytes 0..9, and with them moved to the top of the word the first digit stands
-  // in the highest place and the places above it hold zeros: pairs of digits are summed, then groups
-  // of four, then (in a word of eight) all of them.
-  if (digits <= 4) {
-    std::uint32_t v = (static_cast<std::uint32_t>(word) ^ 0x30303030u) << (32 - 8 * digits);
-    v = v * 10 + (v >> 8);
-    return static_cast<std::int32_t>(((v & 0x00FF00FFu) * 0x00640001u) >> 16);
-  }
-  std::uint64_t v = (word ^ 0x3030303030303030u) << (64 - 8 * digits);
-  v = v * 10 + (v >> 8);
-  v = ((v & 0x000000FF000000FFu) * 0x000F424000000064u +
-       ((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >> 32;
-  return static_cast<std::int32_t>(v);
-}
-
 // Reads the field at start..stop of text, of digits only but empty or of more than kWordBytes of them,
 // as fSplit would keep it and fReadInt read it. The field ends at stop, which need not be the end of a
 // text.
@@ -440,12 +380,16 @@ void fStoreWalked(const WalkSlot& slot, const char* text, std::size_t length, st
   if (!kDense && slot.cells == nullptr) return;
   const std::size_t digits = stop - start;
   std::int32_t value;
+  // For an empty field digits - 1 wraps around to the largest size_t, so this one test takes exactly
+  // the fields of 1 to kWordBytes digits.
   if (digits - 1 < kWordBytes) {
     std::uint64_t word;
     if (kPadded || start <= length - kWordBytes) {
       std::memcpy(&word, text + start, sizeof word);
     } else {
-      // The word that holds a late field, read where it ends inside the line.
+      // A field among the last kWordBytes - 1 bytes of the line: the word that ends with the line's last
+      // byte, shifted down until the field starts at its lowest byte (zeros come in above the line).
+      //   length 20, field 17..19: the word of bytes 12..19, shifted right by 8 * 5 bits
       std::memcpy(&word, text + length - kWordBytes, sizeof word);
       word >>= 8 * (start - (length - kWordBytes));
     }
@@ -467,7 +411,12 @@ void fStoreWalked(const WalkSlot& slot, const char* text, std::size_t length, st
 // from any byte of the line on.
 template <bool kPadded>
 int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, std::int32_t row) {
-  // The end of the line ends its last field too, unless a comma ends the line: that opens no field.
+  // Every field ends at a bit of commaBits: at its comma, or, for the last field, at the bit of the
+  // byte after the line (bit `length`), which is set here. A comma that ends the line opens no field
+  // (fSplit steps over it and finds the line ended), so then that bit stays clear.
+  //   "10,200,,3000,4": commas at bits 2, 6, 7, 12, and bit 14 added: the fields 0..1 "10",
+  //   3..5 "200", an empty one at 7, 8..11 "3000" and 13 "4"; "10,200," has the fields "10" and "200".
+  // A line that fills its last chunk leaves the entry after it unwritten: it is cleared first.
   const std::size_t chunks = length / kChunkBytes + 1;
   if (length % kChunkBytes == 0) commaBits[chunks - 1] = 0;
   if (text[length - 1] != ',') commaBits[length / kChunkBytes] |= std::uint64_t{1} << (length % kChunkBytes);
@@ -485,30 +434,22 @@ int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, 
   return iWalkStoredBefore[slot - iWalk];
 }
 
-// Returns how many bits of word are set, in a few steps of its own where the build has no instruction
-// for it (the compiler's builtin would then call a library function).
-inline int fCountBits(std::uint64_t word) {
-#if defined(__POPCNT__)
-  return __builtin_popcountll(word);
-#else
-  word -= (word >> 1) & 0x5555555555555555u;
-  word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
-  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int>((word * 0x0101010101010101u) >> 56);
-#endif
-}
-
 // Stores the fields of a data line of the reader's block as fWalkFields<true> does with the same line,
-// and returns the same count. A line shorter than kChunkBytes whose fields reach the last
-// bound position, as nearly all are, takes one loop over those positions with no test of the commas
-// left, and with kDense (every position has a column, iWalkDense) no test for an empty position; such
-// a line stores a value into every bound column and leaves the running extremes to fFoldExtremes, and
-// *whole says so. Any other line updates them itself.
+// and returns the same count. A line shorter than kChunkBytes whose fields reach the last bound
+// position, as nearly all are, is taken whole: one loop over those positions with no test of the commas
+// left, and with kDense (every position has a column, iWalkDense) no test for an empty position. Such a
+// line stores a value into every bound column, so that its row holds this file's values in all of them;
+// it leaves the running extremes to fFoldExtremes, and *whole says so. Any other line (longer, or with
+// fewer fields than bound positions) updates them itself, and its row may keep an earlier value in the
+// columns it has no field for: proclineBlock must never fold that row.
 template <bool kDense>
 int fWalkBlockLine(const char* text, std::size_t length, std::uint64_t* commaBits, std::int32_t row, bool* whole) {
   *whole = false;
   if (length >= kChunkBytes) return fWalkFields<true>(text, length, commaBits, row);
-  // The end of the line ends its last field too, unless a comma ends the line: that opens no field.
+  // The field ends as in fWalkFields; one bit per field, so the count of bits is the count of fields.
+  //   "1000,2000,3000,4," with positions 0..3 bound: ends at bits 4, 9, 14, 16 (no bit 17): 4 fields,
+  //   taken whole; "10000,2000,3000," has 3 and goes to fWalkFields, which leaves the column at
+  //   position 3 as it was.
   std::uint64_t ends = commaBits[0];
   if (text[length - 1] != ',') ends |= std::uint64_t{1} << length;
   const int positions = iLastBoundField + 1;
@@ -525,7 +466,8 @@ int fWalkBlockLine(const char* text, std::size_t length, std::uint64_t* commaBit
 }
 
 // Raises the running maximum and lowers the running minimum of each column bound at a walked position
-// by its values in rows first to last - 1, every one of which fWalkBlockLine stored as a whole line.
+// by its values in rows first to last - 1, every one of which fWalkBlockLine stored as a whole line (a
+// row of any other line may hold a value of an earlier file, which must not count).
 void fFoldExtremes(std::int32_t first, std::int32_t last) {
   for (int position = 0; first < last && position <= iLastBoundField; ++position) {
     const WalkSlot& slot = iWalk[position];
@@ -662,8 +604,14 @@ int proclineBlock(int lineNumber, int size) {
   const char* text;
   const std::size_t bytes = static_cast<std::size_t>(ReadLineWholeLines(&text));
   int taken = 0;
-  std::size_t at = 0;            // where the next line starts
-  std::int32_t folded = iTable;  // the rows before this one are in the running extremes
+  std::size_t at = 0;  // where the next line starts
+  // The rows from `folded` on are those of lines taken whole, whose running extremes are still to be
+  // folded in. A line not taken whole first has the rows before its own folded, and the next fold
+  // starts after it, so that no fold ever reads its row (fWalkBlockLine):
+  //   rows 5, 6, 7 whole; row 8 lacks its last field, whose cell keeps an earlier 0: rows 5..7 are
+  //   folded when row 8 is read, and the fold restarts at row 9. Folding row 8 as well would take that
+  //   0 into the column's running minimum.
+  std::int32_t folded = iTable;
   while (bytes - at >= kBlockBytes) {
     std::uint64_t commaBits[kLineChunks];
     std::size_t length;
@@ -678,8 +626,6 @@ int proclineBlock(int lineNumber, int size) {
                                     : fWalkBlockLine<false>(text + at, length, commaBits, row, &whole);
       if (stored != 0) ++iTable;
       if (!whole) {
-        // The rows before this line's have their extremes folded in now, so that a short line's row,
-        // which leaves some columns as they were, is never folded.
         fFoldExtremes(folded, row);
         folded = iTable;
       }
@@ -690,4 +636,18 @@ int proclineBlock(int lineNumber, int size) {
   fFoldExtremes(folded, iTable);
   ReadLineSkipBytes(static_cast<int>(at));
   return taken;
+}
+
+// Reads every line of stream into the table: each line the reader hands out goes to procline, and after
+// it the data lines that stand whole in the reader's block go straight from there.
+int fReadLines(std::FILE* stream, char* line, int size) {
+  iTable = 0;
+  iInputLine = 0;
+  ReadLineInit();
+  while (ReadLine(stream, line, size) != -1) {
+    ++iInputLine;
+    procline(line, iInputLine);
+    iInputLine += proclineBlock(iInputLine + 1, size);
+  }
+  return iInputLine;
 }

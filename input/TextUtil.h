@@ -2,7 +2,9 @@
 //
 // Character tests and in-place operations on zero-terminated 8-bit text. Characters are bytes taken as
 // signed values: the tests look only at the low 8 bits of their argument, and bytes of 128 and above
-// belong to none of the ASCII classes tested here. Nothing depends on the process's locale.
+// belong to none of the ASCII classes tested here. Nothing depends on the process's locale. Of these the
+// library calls only IsStrEnd (the run driver, for the input stem); the others are kept as the design
+// names them, and tests/test_input_textutil.cpp holds them to their contracts.
 #pragma once
 
 // Turns every ASCII capital of text into its small letter, in place; other bytes stay.

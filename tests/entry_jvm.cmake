@@ -7,7 +7,6 @@
 
 find_package(Java 11 REQUIRED COMPONENTS Runtime Development)
 include(UseJava)
-find_program(TESSALINE_PIL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java
         ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineThreads.java INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
@@ -18,7 +17,7 @@ set(TESSALINE_JVM_CASES
     threads unicode_path no_exit_destructors)
 foreach(case IN LISTS TESSALINE_JVM_CASES)
   add_test(NAME entry_jvm.${case}
-           COMMAND ${TESSALINE_PIL_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/check.py ${case}
+           COMMAND ${TESSALINE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/check.py ${case}
                    --java ${Java_JAVA_EXECUTABLE}
                    --host-jar $<TARGET_PROPERTY:tessaline_host,JAR_FILE>
                    --calls-jar $<TARGET_PROPERTY:entry_jvm_calls,JAR_FILE>

@@ -1,7 +1,6 @@
 # Written pictures read back by an independent BMP reader: Pillow, on the system's Python.
-set(TESSALINE_PILLOW_PYTHON /usr/bin/python3 CACHE FILEPATH "A Python that has Pillow")
 add_executable(graphics_bmp_pattern ${CMAKE_CURRENT_SOURCE_DIR}/tools/graphics_bmp_pattern.cpp)
 target_link_libraries(graphics_bmp_pattern PRIVATE tessaline_core)
 add_test(NAME GraphicsPillow.ReadsWrittenPictures
-         COMMAND ${TESSALINE_PILLOW_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/check_bmp_pillow.py
+         COMMAND ${TESSALINE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tools/check_bmp_pillow.py
                  $<TARGET_FILE:graphics_bmp_pattern> ${TESSALINE_TEST_SCRATCH}/graphics/pillow)

@@ -11,7 +11,6 @@ endif()
 
 find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
 include(UseJava)
-find_program(TESSALINE_PYTHON python3 REQUIRED)
 # Debian's junit5 package: the console launcher holds JUnit's engine and its API in one jar.
 find_file(TESSALINE_JUNIT_CONSOLE junit-platform-console-standalone.jar PATHS /usr/share/java
           REQUIRED NO_DEFAULT_PATH)

@@ -13,8 +13,9 @@ string(REPLACE ";" "," entry_points "${TESSALINE_ENTRY_POINTS}")
 # The oldest C library the natives must load on: RHEL 8, Debian 10 and Ubuntu 20.04 have it or newer.
 set(TESSALINE_GLIBC_FLOOR 2.28)
 
-# For each Linux native: the objdump that reads it, the libraries it may need (the C library, its
-# mathematics part and the loader) and the fixture that builds it, if any.
+# For each Linux platform of the natives (cmake/Natives.cmake): the objdump that reads its native, the
+# libraries it may need (the C library, its mathematics part and the loader) and the fixture that
+# builds it, if any.
 set(objdump_linux-x86-64 objdump)
 set(needed_linux-x86-64 "libc.so.6,libm.so.6,ld-linux-x86-64.so.2")
 set(fixture_linux-x86-64 "")
@@ -22,7 +23,8 @@ set(objdump_linux-aarch64 aarch64-linux-gnu-objdump)
 set(needed_linux-aarch64 "libc.so.6,libm.so.6,ld-linux-aarch64.so.1")
 set(fixture_linux-aarch64 aarch64_native)
 
-foreach(platform linux-x86-64 linux-aarch64)
+tessaline_native_family(linux- objdump_ platforms)
+foreach(platform IN LISTS platforms)
   find_program(TESSALINE_OBJDUMP_${platform} ${objdump_${platform}} REQUIRED)
   if(platform STREQUAL TESSALINE_OWN_PLATFORM)
     set(library $<TARGET_FILE:TessalineInterface>)

@@ -25,7 +25,6 @@
 #include "graphics/Font.h"
 #include "graphics/Text.h"
 #include "input/FileDate.h"
-#include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "support/LanePictureModel.h"
@@ -49,11 +48,7 @@ std::string formatted(const char* format, int a, int b) {
 // Reads the file and writes the summary as the reading phase does.
 std::string referenceRead(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "r");
-  iTable = 0;
-  iInputLine = 0;
-  ReadLineInit();
-  char line[1539];
-  while (ReadLine(file, line, sizeof line) != -1) procline(line, ++iInputLine);
+  fReadLines(file, sLine);
   std::fclose(file);
 
   std::string summary = "CM: 0-" + std::to_string(iMaxCm) + ", C1: 0-" + std::to_string(iMaxC1) +

@@ -116,7 +116,8 @@ std::vector<HostileCase> HostileCases() {
                    "CM: 0-#, C1: 0-#, C2: 0-#\nAt0:#-#, Bo0:#-#\n" +
                        Folder("header_then_binary") + lane0 + "\n",
                    {"in_lnerr_Lane0.bmp"}});
-  // A 10 MB header without a line end: only its first 1538 characters count, and there is no data.
+  // A 10 MB header without a line end: only the characters the line buffer keeps count, and there is
+  // no data.
   cases.push_back({"ten_mb_header", "", 2, 1, Fatal("No data to process", Input("ten_mb_header")), "", {},
                    [] { return Repeat("cm,c1,c2,l0,", kTenMegabytes); }});
   // A 10 MB data line is cut, not split: its 9s never become rows of their own.

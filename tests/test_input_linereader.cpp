@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "support/LoadState.h"
 #include "support/MemoryStream.h"
@@ -66,21 +67,21 @@ TEST_F(LineReader, LineEndsAndCarriageReturns) {
     Lines lines;
   };
   const Case cases[] = {
-      {"", 1539, {}},
-      {"a\nb", 1539, {{1, "a"}, {1, "b"}}},
-      {"a\n", 1539, {{1, "a"}}},
-      {"\n\n", 1539, {{0, ""}, {0, ""}}},
-      {"ab\r\n", 1539, {{2, "ab"}}},
-      {"\r\n", 1539, {{0, ""}}},
-      {"ab\r", 1539, {{2, "ab"}}},
-      {"ab\r\r\n", 1539, {{3, "ab\r"}}},
-      {"a\rb\rc\n", 1539, {{5, "a\rb\rc"}}},
+      {"", kLineBufferSize, {}},
+      {"a\nb", kLineBufferSize, {{1, "a"}, {1, "b"}}},
+      {"a\n", kLineBufferSize, {{1, "a"}}},
+      {"\n\n", kLineBufferSize, {{0, ""}, {0, ""}}},
+      {"ab\r\n", kLineBufferSize, {{2, "ab"}}},
+      {"\r\n", kLineBufferSize, {{0, ""}}},
+      {"ab\r", kLineBufferSize, {{2, "ab"}}},
+      {"ab\r\r\n", kLineBufferSize, {{3, "ab\r"}}},
+      {"a\rb\rc\n", kLineBufferSize, {{5, "a\rb\rc"}}},
       {"abcd\r\n", 3, {{5, "ab"}}},  // the carriage return fell into the cut-off part and is counted
       {"abc\r\n", 4, {{4, "abc"}}},
       {"abc\r\n", 5, {{3, "abc"}}},
       {"abc\nde", 1, {{3, ""}, {2, ""}}},
-      {std::string("a\0b\r\n", 5), 1539, {{4, "a"}}},  // the stored text ends at the zero byte
-      {std::string("a\0\r\n", 4), 1539, {{3, "a"}}},
+      {std::string("a\0b\r\n", 5), kLineBufferSize, {{4, "a"}}},  // the stored text ends at the zero byte
+      {std::string("a\0\r\n", 4), kLineBufferSize, {{3, "a"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(readAll(c.bytes, c.size), c.lines) << '"' << c.bytes << "\" size " << c.size;
@@ -89,27 +90,28 @@ TEST_F(LineReader, LineEndsAndCarriageReturns) {
 
 TEST_F(LineReader, CutsALongLineAndGoesOnWithTheNext) {
   const std::string longLine(2000, 'x');
-  const Lines lines = readAll(longLine + "\nnext\n", 1539);
+  const Lines lines = readAll(longLine + "\nnext\n", kLineBufferSize);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].first, 2000);
-  EXPECT_EQ(lines[0].second, std::string(1538, 'x'));
+  EXPECT_EQ(lines[0].second, std::string(kLineBufferSize - 1, 'x'));
   EXPECT_EQ(lines[1], (std::pair<int, std::string>{4, "next"}));
 
   // Lines parted by lone carriage returns are one line, cut like any other.
   std::string joined;
   for (int i = 0; i < 200; ++i) joined += "0,1,2,3,4\r";
-  const Lines one = readAll(joined + "\n", 1539);
+  const Lines one = readAll(joined + "\n", kLineBufferSize);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].first, 2000);
-  EXPECT_EQ(one[0].second, joined.substr(0, 1538));
+  EXPECT_EQ(one[0].second, joined.substr(0, kLineBufferSize - 1));
 }
 
 TEST_F(LineReader, LinesAcrossBlockBoundaries) {
   // Line lengths around the block size and the run driver's buffer, then random ones; the bytes are
   // mostly letters with some carriage returns and zero bytes.
   std::mt19937 random(20240611);
-  std::vector<int> lengths = {0,    510,  511,  512,  513,  1,    1023,           1024,       1025,
-                              1537, 1538, 1539, 1540, kReadBlock - 1, kReadBlock, kReadBlock + 1};
+  std::vector<int> lengths = {0, 510, 511, 512, 513, 1, 1023, 1024, 1025, kLineBufferSize - 2,
+                              kLineBufferSize - 1, kLineBufferSize, kLineBufferSize + 1, kReadBlock - 1,
+                              kReadBlock, kReadBlock + 1};
   std::uniform_int_distribution<int> anyLength(0, 2600);
   for (int i = 0; i < 300; ++i) lengths.push_back(anyLength(random));
   std::uniform_int_distribution<int> anyByte(0, 99);
@@ -123,7 +125,7 @@ TEST_F(LineReader, LinesAcrossBlockBoundaries) {
     bytes += '\n';
   }
   bytes += "last line without a line feed";
-  for (int size : {1, 2, 3, 511, 512, 513, 1539, 4096}) {
+  for (int size : {1, 2, 3, 511, 512, 513, kLineBufferSize, 4096}) {
     EXPECT_EQ(readAll(bytes, size), expectedLines(bytes, size)) << "size " << size;
   }
 }

@@ -1,5 +1,5 @@
 // The eye-monitor format: field splitting, header binding, data rows, carry-over between runs and the
-// full table.
+// full table (which a whole file fills in tests/test_input_readloop.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,24 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "input/LineReader.h"
+#include "entry/TessalineImp.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "support/LoadState.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
-// Sets the row and line counts to 0, and nothing else, then hands the lines to the parser with their
-// 1-based numbers: what the parser itself keeps from one file to the next shows (the run driver puts
-// all of it back to its state at load before each file, with fTableReset).
+// Reads the lines, each ended by a line feed, as a file through the run driver's read loop, which
+// sets the row and line counts to 0 and nothing else: what the parser itself keeps from one file to
+// the next shows (the run driver puts all of it back to its state at load first, with fTableReset).
 void run(const std::vector<std::string>& lines) {
-  iTable = 0;
-  iInputLine = 0;
-  for (const std::string& text : lines) {
-    std::vector<char> line(text.begin(), text.end());
-    line.push_back('\0');
-    procline(line.data(), ++iInputLine);
-  }
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\n";
+  std::FILE* file = streamOf(bytes);
+  ASSERT_NE(file, nullptr);
+  fReadLines(file, sLine);
+  std::fclose(file);
 }
 
 // Hands one line with the given number to the parser.
@@ -373,15 +373,11 @@ TEST_F(Parser, FollowsBindingsSetOutsideTheParser) {
   EXPECT_EQ(iTime[2], 5);
 }
 
-TEST_F(Parser, ReadsAFileThroughTheLineReader) {
+TEST_F(Parser, ReadsAFileThroughTheReadLoop) {
   const std::string path = std::string(TESSALINE_TEST_DIR) + "/fixtures/input/two_lanes_crlf.csv";
   std::FILE* file = std::fopen(path.c_str(), "r");
   ASSERT_NE(file, nullptr) << path;
-  char line[1539];
-  ReadLineInit();
-  iTable = 0;
-  iInputLine = 0;
-  while (ReadLine(file, line, sizeof line) >= 0) procline(line, ++iInputLine);
+  EXPECT_EQ(fReadLines(file, sLine), 6);
   std::fclose(file);
 
   EXPECT_EQ(iInputLine, 6);
@@ -398,14 +394,6 @@ TEST_F(Parser, ReadsAFileThroughTheLineReader) {
     EXPECT_EQ(iL0e[r], l0e[r]) << "row " << r;
     EXPECT_EQ(iTime[r], times[r]) << "row " << r;
   }
-}
-
-TEST_F(ParserDeathTest, AFullTableEndsTheRunAtTheNextDataLine) {
-  run({"cm"});
-  for (int line = 2; line <= kTableRows + 1; ++line) parse("1", line);
-  ASSERT_EQ(iTable, kTableRows);
-  EXPECT_EXIT(parse("1", kTableRows + 2), ::testing::ExitedWithCode(1),
-              "^ERROR: Internal Table Overflow: Line: 458754\n$");
 }
 
 TEST_F(ParserDeathTest, AFullTableStopsEveryNonEmptyDataLine) {

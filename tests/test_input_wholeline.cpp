@@ -1,6 +1,6 @@
-// A data line read as a whole, and the lines read straight from the reader's block, store exactly what
-// reading each line field after field stores: tricky fields and lines through both ways of procline,
-// and whole files through the run driver's loop with and without proclineBlock.
+// A data line read as a whole stores exactly what reading it field after field stores: tricky fields and
+// lines through both ways of procline. And the lines proclineBlock takes straight from the reader's
+// block before it hands one back (the read loop against the model is tests/test_input_readloop.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kBufferSize = 1539;  // the run driver's line buffer
 constexpr int kBoundFields = 17;   // the header binds positions 0..16
 
 // A header that binds every column, at positions 0..16.
@@ -64,24 +64,6 @@ std::string lineWith(int position, const std::string& text) {
     line += k == position ? text : std::to_string(10 * k + 3);
   }
   return line;
-}
-
-// Reads the file of bytes the way the run driver does, with proclineBlock after each line when
-// withBlocks is true, into a table reset to its state at load; returns the table and the line count.
-std::vector<std::int32_t> readFile(const std::string& bytes, bool withBlocks) {
-  resetToLoadState();
-  std::FILE* file = streamOf(bytes);
-  EXPECT_NE(file, nullptr);
-  if (file == nullptr) return {};
-  static char line[kBufferSize];
-  ReadLineInit();
-  while (ReadLine(file, line, kBufferSize) != -1) {
-    ++iInputLine;
-    procline(line, iInputLine);
-    if (withBlocks) iInputLine += proclineBlock(iInputLine + 1, kBufferSize);
-  }
-  std::fclose(file);
-  return snapshot();
 }
 
 }  // namespace
@@ -187,52 +169,6 @@ TEST(WholeLines, ColumnsBoundTwiceOrFarOutAreReadFieldByField) {
   }
 }
 
-TEST(BlockLines, StoreWhatTheLinesReadOneByOneStore) {
-  // Plain lines across several blocks of the reader, with every kind of line proclineBlock leaves to
-  // ReadLine mixed in, and a line that ends right at the end of a block.
-  std::mt19937 random(20240924);
-  std::uniform_int_distribution<int> digits(1, 7), digit(0, 9), pick(0, 99);
-  const std::string special[] = {
-      "",                                   // empty: counted, nothing stored
-      "\r",                                 // only a carriage return
-      "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11",  // blanks: read field by field
-      "4,5,6",                              // too short to be read as a whole
-      std::string(2000, '7'),               // cut by the buffer
-      std::string(1538, '8'),               // just fits
-      std::string(1539, '9'),               // just cut
-      std::string("1,2,3\0,4,5,6,7,8,9,10,11,12", 28),  // a zero byte
-      "-1,-2,-3,-4,-5,-6,-7,-8,-9,-10,-11,-12,-13,-14,-15,-16,-17",
-  };
-  for (const bool crlf : {false, true}) {
-    std::string bytes = std::string(kAllColumns) + (crlf ? "\r\n" : "\n");
-    for (int n = 0; n < 8000; ++n) {
-      std::string line;
-      if (pick(random) < 5) {
-        line = special[static_cast<std::size_t>(pick(random)) % (sizeof special / sizeof special[0])];
-      } else {
-        for (int k = 0; k < kBoundFields; ++k) {
-          if (k != 0) line += ',';
-          for (int d = digits(random); d > 0; --d) line += static_cast<char>('0' + digit(random));
-        }
-      }
-      // Every other line that would reach past a block comes after one that ends right at its end.
-      const std::size_t ending = crlf ? 2 : 1;
-      const std::size_t room = kReadBlock - bytes.size() % kReadBlock;
-      if (line.size() + ending > room && room >= ending && n % 2 == 0) {
-        bytes += std::string(room - ending, '1') + (crlf ? "\r\n" : "\n");
-      }
-      bytes += line + (crlf ? "\r\n" : "\n");
-    }
-    bytes += "5,6,7,8,9,10,11,12,13,14,15,16,17";  // the last line without a line feed
-    const std::vector<std::int32_t> lineByLine = readFile(bytes, false);
-    const std::int32_t lines = iInputLine;
-    EXPECT_GT(iTable, 6000);
-    EXPECT_GT(bytes.size(), std::size_t{4} * kReadBlock);
-    EXPECT_EQ(readFile(bytes, true), lineByLine) << (crlf ? "CR LF" : "LF");
-    EXPECT_EQ(iInputLine, lines);
-  }
-}
-
 TEST(BlockLines, TakeEveryPlainLineTheBlockHoldsWhole) {
   // After the header, the lines proclineBlock takes before it leaves one to ReadLine.
   const std::string plain = lineWith(-1, "");
@@ -247,8 +183,8 @@ TEST(BlockLines, TakeEveryPlainLineTheBlockHoldsWhole) {
       {plain + "\n" + plain + " \n" + plain + "\n", 1},   // a blank: read field by field
       {plain + "\n1,2,3\n" + plain + "\n", 1},            // too short to be read as a whole
       {plain + "\r\r\n" + plain + "\n", 0},              // a carriage return inside the line
-      {std::string(1538, '1') + "\n" + plain, 1},         // fits the buffer
-      {std::string(1539, '1') + "\n" + plain, 0},         // would be cut
+      {std::string(kLineBufferSize - 1, '1') + "\n" + plain, 1},  // fits the buffer
+      {std::string(kLineBufferSize, '1') + "\n" + plain, 0},      // would be cut
   };
   // The lines proclineBlock takes after the header of lines.
   const auto taken = [](const std::string& lines) {
@@ -256,38 +192,14 @@ TEST(BlockLines, TakeEveryPlainLineTheBlockHoldsWhole) {
     std::FILE* file = streamOf(std::string(kAllColumns) + "\n" + lines);
     EXPECT_NE(file, nullptr);
     if (file == nullptr) return -1;
-    static char line[kBufferSize];
+    static char line[kLineBufferSize];
     ReadLineInit();
-    EXPECT_NE(ReadLine(file, line, kBufferSize), -1);
+    EXPECT_NE(ReadLine(file, line, kLineBufferSize), -1);
     procline(line, 1);
-    const int count = proclineBlock(2, kBufferSize);
+    const int count = proclineBlock(2, kLineBufferSize);
     std::fclose(file);
     return count;
   };
   if (taken(cases[0].lines) == 0) GTEST_SKIP() << "this build reads no line as a whole";
   for (const Case& c : cases) EXPECT_EQ(taken(c.lines), c.taken) << '"' << c.lines << '"';
-}
-
-TEST(BlockLinesDeathTest, AFullTableIsReportedAtItsLine) {
-  // The table fills at line 3 and line 4 is empty; line 5, plain, is the one reported, whichever way the
-  // lines are read.
-  const std::string bytes = std::string(kAllColumns) + "\n" + lineWith(-1, "") + "\n" +
-                            lineWith(-1, "") + "\n\n" + lineWith(-1, "") + "\n" + lineWith(-1, "") + "\n";
-  for (const bool withBlocks : {false, true}) {
-    EXPECT_EXIT(
-        {
-          resetToLoadState();
-          std::FILE* file = streamOf(bytes);
-          static char line[kBufferSize];
-          ReadLineInit();
-          ReadLine(file, line, kBufferSize);
-          procline(line, ++iInputLine);
-          iTable = kTableRows - 2;
-          while (ReadLine(file, line, kBufferSize) != -1) {
-            procline(line, ++iInputLine);
-            if (withBlocks) iInputLine += proclineBlock(iInputLine + 1, kBufferSize);
-          }
-        },
-        ::testing::ExitedWithCode(1), "^ERROR: Internal Table Overflow: Line: 5\n$");
-  }
 }

@@ -17,10 +17,9 @@ find_program(TESSALINE_WINESERVER wineserver REQUIRED)
 # The 64-bit loader, which Debian keeps beside Wine's other programs.
 find_program(TESSALINE_WINE64 wine64 PATHS /usr/lib/wine REQUIRED)
 
-# Each Windows native: its test prefix, Wine's loader for it, its Wine prefix, the kind of prefix
-# (a 64-bit one runs 32-bit programs too, so the 32-bit tests take what Wine makes by default), the
-# objdump that reads the DLL and the names it exports.
-set(windows_platforms windows-x86 windows-x86-64)
+# Each Windows platform of the natives (cmake/Natives.cmake): its test prefix, Wine's loader for it, its
+# Wine prefix, the kind of prefix (a 64-bit one runs 32-bit programs too, so the 32-bit tests take what
+# Wine makes by default), the objdump that reads the DLL and the names it exports.
 set(prefix_windows-x86 windows)
 set(loader_windows-x86 ${TESSALINE_WINE})
 set(wineprefix_windows-x86 "${CMAKE_BINARY_DIR}/wineprefix")
@@ -34,7 +33,8 @@ set(winearch_windows-x86-64 "WINEARCH=win64")
 set(objdump_windows-x86-64 x86_64-w64-mingw32-objdump)
 string(REPLACE ";" "," exports_windows-x86-64 "${TESSALINE_ENTRY_POINTS}")
 
-foreach(platform IN LISTS windows_platforms)
+tessaline_native_family(windows- prefix_ platforms)
+foreach(platform IN LISTS platforms)
   set(prefix ${prefix_${platform}})
   find_program(TESSALINE_OBJDUMP_${platform} ${objdump_${platform}} REQUIRED)
   # Wine's prefix lives in the build tree, is made once, and says nothing unless something fails.

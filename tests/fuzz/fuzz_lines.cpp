@@ -1,76 +1,89 @@
 // tests/fuzz/fuzz_lines.cpp
 //
-// Fuzz target: arbitrary bytes as an eye-monitor file, through the line reader and the parser as the run
-// driver reads one. Every line the reader hands out is checked against a plain model of the reader
-// (lines end at line feeds, at most 1538 bytes kept, one carriage return that ends the kept text
-// dropped), every line the parser takes against a plain model of the parser (ParserModel), and the lane
-// bookkeeping after the file.
+// Fuzz target: arbitrary bytes as eye-monitor files, first through the line reader alone, then through
+// the run driver's read loop. Every line ReadLine hands out is checked against the plain model of the
+// reader (ModelReadLine: lines end at line feeds, the run driver's buffer keeps at most
+// kLineBufferSize - 1 bytes, one carriage return that ends the kept text is dropped). Then the read loop
+// fills the table, and the whole table (every cell of the rows written and of the row after them, every
+// counter, extreme and binding) must equal what the plain model of the parser makes of the same bytes
+// from the same state. The bytes before the first form feed, if there is one, are an earlier file, read
+// and compared first: what it leaves carries over into the rest, as from one call to the next. Every
+// input starts from the same state, so that a finding replays alone. The fuzz build gives the reader a
+// small block, so that block ends fall inside lines and the parser hands lines between its block path and
+// its general path all the time.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "support/FuzzFeed.h"
+#include "support/LoadState.h"
 #include "support/ParserModel.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
-#include "input/Parser.h"
 #include "input/Table.h"
 
 namespace {
 
-// The next line of data from *at as the reader should give it: the kept text (up to its first zero byte)
-// in expected, the reader's result as the return value, or -1 at the end of the bytes.
-int ModelReadLine(const std::uint8_t* data, std::size_t size, std::size_t* at, char* expected) {
-  if (*at >= size) return -1;
-  std::size_t end = *at;
-  while (end < size && data[end] != '\n') end++;
-  std::size_t length = end - *at;
-  std::size_t kept = length < kLineBufferSize - 1 ? length : kLineBufferSize - 1;
-  std::memcpy(expected, data + *at, kept);
-  expected[kept] = '\0';
-  int result = static_cast<int>(length);
-  std::size_t text = std::strlen(expected);
-  if (text > 0 && expected[text - 1] == '\r') {
-    expected[text - 1] = '\0';
-    result--;
+// Reads the bytes with ReadLine and checks every line against the model of the reader.
+void fCheckReader(const std::uint8_t* data, std::size_t size) {
+  static char expected[kLineBufferSize];
+  static char copy[kLineBufferSize];
+  static std::uint8_t placeholder[1];
+  std::FILE* stream = fmemopen(size > 0 ? const_cast<std::uint8_t*>(data) : placeholder,
+                               size > 0 ? size : 1, "r");
+  if (stream == nullptr) return;
+  if (size == 0) std::fgetc(stream);
+  ReadLineInit();
+  std::size_t at = 0;
+  for (;;) {
+    const int want = ModelReadLine(data, size, &at, expected);
+    const int got = ReadLine(stream, sLine, kLineBufferSize);
+    if (got != want) FuzzFail("ReadLine result differs from the model");
+    if (got == -1) break;
+    if (std::strcmp(sLine, expected) != 0) FuzzFail("ReadLine text differs from the model");
+    std::memcpy(copy, sLine, sizeof copy);
+    if (StripTrailingReturn(copy) != static_cast<int>(std::strlen(copy))) {
+      FuzzFail("StripTrailingReturn length");
+    }
   }
-  *at = end < size ? end + 1 : end;
-  return result;
+  std::fclose(stream);
+}
+
+// A cell value that the files of the inputs hardly ever store: the cells of the rows an input can reach
+// start with it, so that a cell no line stores into keeps a value that shows.
+constexpr std::int32_t kUnstored = -7777777;
+
+// Puts the table in the state every input starts from: the bookkeeping as at load, and kUnstored in every
+// cell of the rows of an input of size bytes (it has at most size + 1 lines).
+void fStartTable(std::size_t size) {
+  for (std::int32_t* item : tableBookkeeping()) *item = 0;
+  const std::size_t rows = std::min<std::size_t>(size + 2, kTableRows);
+  for (const TableColumn& column : kTableColumns) std::fill(column.cells, column.cells + rows, kUnstored);
+}
+
+// Reads the bytes into the table through the read loop and into the model, and stops at a difference.
+void fReadAndCompare(const std::uint8_t* data, std::size_t size) {
+  ModelTakeState();
+  ModelReadFile(data, size);
+  if (FuzzFeedTable(data, size) < 0) return;
+  if (const char* differs = ModelCompare()) FuzzFail(differs);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kFuzzMaxInput) return -1;
-  static char expected[kLineBufferSize];
-  static char copy[kLineBufferSize];
-  static std::uint8_t placeholder[1];
-  std::FILE* stream = fmemopen(size > 0 ? const_cast<std::uint8_t*>(data) : placeholder,
-                               size > 0 ? size : 1, "r");
-  if (stream == nullptr) return 0;
-  if (size == 0) std::fgetc(stream);
+  fCheckReader(data, size);
 
-  iTable = 0;
-  iInputLine = 0;
-  ReadLineInit();
-  ModelTakeState();
-  std::size_t at = 0;
-  for (;;) {
-    int want = ModelReadLine(data, size, &at, expected);
-    int got = ReadLine(stream, sLine, kLineBufferSize);
-    if (got != want) FuzzFail("ReadLine result differs from the model");
-    if (got == -1) break;
-    if (std::strcmp(sLine, expected) != 0) FuzzFail("ReadLine text differs from the model");
-    std::memcpy(copy, sLine, sizeof copy);
-    if (StripTrailingReturn(copy) != static_cast<int>(std::strlen(copy)))
-      FuzzFail("StripTrailingReturn length");
-    iInputLine++;
-    ModelProcline(sLine, iInputLine);
-    procline(sLine, iInputLine);
-    if (const char* differs = ModelCompare()) FuzzFail(differs);
-    if (iInputLine == 1 && iTable != 0) FuzzFail("the header line added a row");
+  fStartTable(size);
+  const void* formFeed = std::memchr(data, '\f', size);
+  std::size_t rest = 0;  // where the last file starts
+  if (formFeed != nullptr) {
+    rest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(formFeed) - data) + 1;
+    fReadAndCompare(data, rest - 1);
   }
-  std::fclose(stream);
+  fReadAndCompare(data + rest, size - rest);
 
   // The bookkeeping that outlives the file: lane flags and iMaxLane grow together.
   std::int32_t highest = 0;

@@ -1,13 +1,12 @@
 // tests/support/FuzzFeed.cpp
 //
-// Feeding fuzz bytes into the measurement table, the way the run driver reads a file.
+// Feeding fuzz bytes into the measurement table through the run driver's read loop.
 #include "FuzzFeed.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "entry/TessalineImp.h"
-#include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 
@@ -19,15 +18,9 @@ int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
                                : fmemopen(const_cast<char*>(empty), 1, "r");
   if (stream == nullptr) return -1;
   if (size == 0) std::fgetc(stream);  // consume the placeholder byte
-  iTable = 0;
-  iInputLine = 0;
-  ReadLineInit();
-  while (ReadLine(stream, sLine, kLineBufferSize) != -1) {
-    iInputLine++;
-    procline(sLine, iInputLine);
-  }
+  const int lines = fReadLines(stream, sLine);
   std::fclose(stream);
-  return iInputLine;
+  return lines;
 }
 
 int FuzzCountRows(const std::uint8_t* data, std::size_t size) {

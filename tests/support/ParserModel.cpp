@@ -1,10 +1,14 @@
 // tests/support/ParserModel.cpp
 //
-// The parser model: the format's rules one by one, with no lookup and no shortcut.
+// The model of the reader and the parser: the format's rules one by one, with no lookup and no shortcut.
 #include "ParserModel.h"
 
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "entry/TessalineImp.h"
 #include "input/Table.h"
 
 namespace {
@@ -14,6 +18,7 @@ constexpr int kKept = 15;  // characters a field keeps
 
 // The table's items of one column, in the order a data field is stored into them.
 struct Items {
+  const char* name;
   std::int32_t* cells;
   std::int32_t* index;
   std::int32_t* presence;
@@ -21,15 +26,23 @@ struct Items {
   std::int32_t* minimum;  // null when the column keeps none
 };
 const Items kItems[kModelColumns] = {
-    {iCm, &iFcm, &iVcm, &iMaxCm, nullptr},           {iC1, &iFc1, &iVc1, &iMaxC1, nullptr},
-    {iC2, &iFc2, &iVc2, &iMaxC2, nullptr},           {iRun, &iFrun, &iVrun, &iMaxRun, nullptr},
-    {iL0e, &iFl0, &iVl[0], nullptr, nullptr},        {iL1e, &iFl1, &iVl[1], nullptr, nullptr},
-    {iL2e, &iFl2, &iVl[2], nullptr, nullptr},        {iL3e, &iFl3, &iVl[3], nullptr, nullptr},
-    {iTime, &iFtm, &iVtm, nullptr, nullptr},         {iAtt0, &iFat0, &iVat0, &iMaxAt0, &iMinAt0},
-    {iAtt1, &iFat1, &iVat1, &iMaxAt1, &iMinAt1},     {iAtt2, &iFat2, &iVat2, &iMaxAt2, &iMinAt2},
-    {iAtt3, &iFat3, &iVat3, &iMaxAt3, &iMinAt3},     {iBoost0, &iFbo0, &iVbo0, &iMaxBo0, &iMinBo0},
-    {iBoost1, &iFbo1, &iVbo1, &iMaxBo1, &iMinBo1},   {iBoost2, &iFbo2, &iVbo2, &iMaxBo2, &iMinBo2},
-    {iBoost3, &iFbo3, &iVbo3, &iMaxBo3, &iMinBo3},
+    {"iCm", iCm, &iFcm, &iVcm, &iMaxCm, nullptr},
+    {"iC1", iC1, &iFc1, &iVc1, &iMaxC1, nullptr},
+    {"iC2", iC2, &iFc2, &iVc2, &iMaxC2, nullptr},
+    {"iRun", iRun, &iFrun, &iVrun, &iMaxRun, nullptr},
+    {"iL0e", iL0e, &iFl0, &iVl[0], nullptr, nullptr},
+    {"iL1e", iL1e, &iFl1, &iVl[1], nullptr, nullptr},
+    {"iL2e", iL2e, &iFl2, &iVl[2], nullptr, nullptr},
+    {"iL3e", iL3e, &iFl3, &iVl[3], nullptr, nullptr},
+    {"iTime", iTime, &iFtm, &iVtm, nullptr, nullptr},
+    {"iAtt0", iAtt0, &iFat0, &iVat0, &iMaxAt0, &iMinAt0},
+    {"iAtt1", iAtt1, &iFat1, &iVat1, &iMaxAt1, &iMinAt1},
+    {"iAtt2", iAtt2, &iFat2, &iVat2, &iMaxAt2, &iMinAt2},
+    {"iAtt3", iAtt3, &iFat3, &iVat3, &iMaxAt3, &iMinAt3},
+    {"iBoost0", iBoost0, &iFbo0, &iVbo0, &iMaxBo0, &iMinBo0},
+    {"iBoost1", iBoost1, &iFbo1, &iVbo1, &iMaxBo1, &iMinBo1},
+    {"iBoost2", iBoost2, &iFbo2, &iVbo2, &iMaxBo2, &iMinBo2},
+    {"iBoost3", iBoost3, &iFbo3, &iVbo3, &iMaxBo3, &iMinBo3},
 };
 
 // Header names and the column they bind; -1 and -2 are the bare "At" and "Bo".
@@ -46,12 +59,24 @@ const Name kNames[] = {
     {"Bo2", 15},   {"Boost2", 15}, {"Bo3", 16},   {"Boost3", 16},  {"At", -1},    {"Bo", -2},
 };
 
+using Row = std::array<std::int32_t, kModelColumns>;
+
 struct Model {
   std::int32_t index[kModelColumns], presence[kModelColumns], maximum[kModelColumns], minimum[kModelColumns];
-  std::int32_t maxLane, lastErrVl, lastErrLn, table;
-  std::int32_t row[kModelColumns];  // the row the last data line would write
-  bool rowWritten;
+  std::int32_t maxLane, lastErrVl, lastErrLn, table, lines;
+  std::vector<Row> rows;  // rows 0, 1, ... as far as the model has looked
 } m;
+
+// The model's row r, taken from the table's cells when the model first looks at it.
+Row& fRow(std::int32_t r) {
+  while (static_cast<std::int32_t>(m.rows.size()) <= r) {
+    const std::int32_t next = static_cast<std::int32_t>(m.rows.size());
+    Row row;
+    for (int c = 0; c < kModelColumns; c++) row[c] = kItems[c].cells[next];
+    m.rows.push_back(row);
+  }
+  return m.rows[r];
+}
 
 // ASCII letters compared without regard to case, every other byte as it is.
 bool fSame(const char* a, const char* b) {
@@ -92,23 +117,8 @@ void fBind(int c, std::int32_t position) {
   }
 }
 
-}  // namespace
-
-void ModelTakeState() {
-  for (int c = 0; c < kModelColumns; c++) {
-    m.index[c] = *kItems[c].index;
-    m.presence[c] = *kItems[c].presence;
-    m.maximum[c] = kItems[c].maximum != nullptr ? *kItems[c].maximum : 0;
-    m.minimum[c] = kItems[c].minimum != nullptr ? *kItems[c].minimum : 0;
-  }
-  m.maxLane = iMaxLane;
-  m.lastErrVl = iLastErrVl;
-  m.lastErrLn = iLastErrLn;
-  m.table = iTable;
-  m.rowWritten = false;
-}
-
-void ModelProcline(const char* line, int lineNumber) {
+// Parses line (not changed) as procline would parse it with lineNumber, into the model.
+void fProcline(const char* line, int lineNumber) {
   static char text[1 << 12];
   std::size_t length = std::strlen(line);
   if (length >= sizeof text) length = sizeof text - 1;
@@ -118,10 +128,8 @@ void ModelProcline(const char* line, int lineNumber) {
     if (*t == '\t') *t = ' ';
   }
 
-  m.rowWritten = false;
-  if (m.table < kTableRows) {
-    for (int c = 0; c < kModelColumns; c++) m.row[c] = kItems[c].cells[m.table];
-  }
+  Row row{};
+  if (lineNumber != 1 && m.table < kTableRows) row = fRow(m.table);
   int stored = 0;
   const char* rest = text;
   for (std::int32_t position = 0; *rest != '\0'; position++) {
@@ -151,30 +159,96 @@ void ModelProcline(const char* line, int lineNumber) {
       const std::int32_t value = fValue(field);
       for (int c = 0; c < kModelColumns; c++) {
         if (m.presence[c] == 0 || m.index[c] != position) continue;
-        m.row[c] = value;
+        row[c] = value;
         stored++;
         if (kItems[c].maximum != nullptr && value > m.maximum[c]) m.maximum[c] = value;
         if (kItems[c].minimum != nullptr && value < m.minimum[c]) m.minimum[c] = value;
       }
     }
   }
-  if (stored != 0) {
+  if (stored != 0 && m.table < kTableRows) {
+    fRow(m.table) = row;
     m.table++;
-    m.rowWritten = true;
   }
 }
 
-const char* ModelCompare() {
-  if (iTable != m.table) return "row count";
-  if (iMaxLane != m.maxLane) return "iMaxLane";
-  if (iLastErrVl != m.lastErrVl) return "iLastErrVl";
-  if (iLastErrLn != m.lastErrLn) return "iLastErrLn";
+}  // namespace
+
+int ModelReadLine(const std::uint8_t* data, std::size_t size, std::size_t* at, char* line) {
+  if (*at >= size) return -1;
+  std::size_t end = *at;
+  while (end < size && data[end] != '\n') end++;
+  const std::size_t length = end - *at;
+  const std::size_t kept = length < kLineBufferSize - 1 ? length : kLineBufferSize - 1;
+  std::memcpy(line, data + *at, kept);
+  line[kept] = '\0';
+  int result = static_cast<int>(length);
+  const std::size_t text = std::strlen(line);
+  if (text > 0 && line[text - 1] == '\r') {
+    line[text - 1] = '\0';
+    result--;
+  }
+  *at = end < size ? end + 1 : end;
+  return result;
+}
+
+void ModelTakeState() {
   for (int c = 0; c < kModelColumns; c++) {
-    if (*kItems[c].index != m.index[c]) return "field index";
-    if (*kItems[c].presence != m.presence[c]) return "presence counter";
-    if (kItems[c].maximum != nullptr && *kItems[c].maximum != m.maximum[c]) return "running maximum";
-    if (kItems[c].minimum != nullptr && *kItems[c].minimum != m.minimum[c]) return "running minimum";
-    if (m.rowWritten && kItems[c].cells[m.table - 1] != m.row[c]) return "a cell of the row written";
+    m.index[c] = *kItems[c].index;
+    m.presence[c] = *kItems[c].presence;
+    m.maximum[c] = kItems[c].maximum != nullptr ? *kItems[c].maximum : 0;
+    m.minimum[c] = kItems[c].minimum != nullptr ? *kItems[c].minimum : 0;
+  }
+  m.maxLane = iMaxLane;
+  m.lastErrVl = iLastErrVl;
+  m.lastErrLn = iLastErrLn;
+  m.table = iTable;
+  m.lines = iInputLine;
+  m.rows.clear();
+}
+
+void ModelReadFile(const std::uint8_t* data, std::size_t size) {
+  static char line[kLineBufferSize];
+  m.table = 0;
+  m.lines = 0;
+  std::size_t at = 0;
+  while (ModelReadLine(data, size, &at, line) != -1) fProcline(line, ++m.lines);
+  if (m.table < kTableRows) fRow(m.table);  // the row after the last one: no line may store into it
+}
+
+const char* ModelCompare() {
+  static char what[160];
+  const auto differs = [](const char* item, std::int32_t table, std::int32_t model) {
+    std::snprintf(what, sizeof what, "%s: the table has %d, the model %d", item, table, model);
+    return what;
+  };
+  if (iTable != m.table) return differs("row count", iTable, m.table);
+  if (iInputLine != m.lines) return differs("line count", iInputLine, m.lines);
+  if (iMaxLane != m.maxLane) return differs("iMaxLane", iMaxLane, m.maxLane);
+  if (iLastErrVl != m.lastErrVl) return differs("iLastErrVl", iLastErrVl, m.lastErrVl);
+  if (iLastErrLn != m.lastErrLn) return differs("iLastErrLn", iLastErrLn, m.lastErrLn);
+  char item[64];
+  for (int c = 0; c < kModelColumns; c++) {
+    const Items& items = kItems[c];
+    std::snprintf(item, sizeof item, "field index of %s", items.name);
+    if (*items.index != m.index[c]) return differs(item, *items.index, m.index[c]);
+    std::snprintf(item, sizeof item, "presence counter of %s", items.name);
+    if (*items.presence != m.presence[c]) return differs(item, *items.presence, m.presence[c]);
+    std::snprintf(item, sizeof item, "running maximum of %s", items.name);
+    if (items.maximum != nullptr && *items.maximum != m.maximum[c]) {
+      return differs(item, *items.maximum, m.maximum[c]);
+    }
+    std::snprintf(item, sizeof item, "running minimum of %s", items.name);
+    if (items.minimum != nullptr && *items.minimum != m.minimum[c]) {
+      return differs(item, *items.minimum, m.minimum[c]);
+    }
+  }
+  for (std::size_t r = 0; r < m.rows.size(); r++) {
+    for (int c = 0; c < kModelColumns; c++) {
+      if (kItems[c].cells[r] == m.rows[r][c]) continue;
+      std::snprintf(item, sizeof item, "row %zu of %s", r, kItems[c].name);
+      return differs(item, kItems[c].cells[r], m.rows[r][c]);
+    }
   }
   return nullptr;
 }
