@@ -5,7 +5,7 @@
 # tests/fixtures/entry and generated files; tests/entry_jvm/check.py checks
 # the result texts, exit statuses, error lines and pictures (read with Pillow). One CTest test per case.
 
-find_package(Java 11 REQUIRED COMPONENTS Runtime Development)
+find_package(Java ${TESSALINE_JAVA_RELEASE} REQUIRED COMPONENTS Runtime Development)
 include(UseJava)
 
 add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java

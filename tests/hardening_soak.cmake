@@ -6,7 +6,7 @@
 #   TESSALINE_SOAK_CALLS=2000 ctest --test-dir build -R hardening_soak --output-on-failure
 # In the sanitized build the memory check is off: the sanitizer's allocator keeps freed memory aside.
 
-find_package(Java 11 REQUIRED COMPONENTS Development Runtime)
+find_package(Java ${TESSALINE_JAVA_RELEASE} REQUIRED COMPONENTS Development Runtime)
 include(UseJava)
 
 add_jar(tessaline_soak SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/hardening/soak/TessalineSoak.java

@@ -9,7 +9,7 @@ if(NOT TESSALINE_ALL_NATIVES)
   return()
 endif()
 
-find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
+find_package(Java ${TESSALINE_JAVA_RELEASE} REQUIRED COMPONENTS Runtime Development)
 include(UseJava)
 # Debian's junit5 package: the console launcher holds JUnit's engine and its API in one jar.
 find_file(TESSALINE_JUNIT_CONSOLE junit-platform-console-standalone.jar PATHS /usr/share/java
