@@ -70,8 +70,7 @@ def errors(g):
 
 def columns_file(path, lanes, run, att_bo, cm, seed):
     """A sweep over C1 0..11, C2 0..2 (and CM 0..9 when cm), one row per setting, with the lanes'
-    error columns, a run column when run and a bare At and Bo after each lane when att_bo. The files
-    of the carry-over case: each differs from the others in the columns it has."""
+    error columns, a run column when run and a bare At and Bo after each lane when att_bo."""
     g = random.Random(seed)
     names = (["cm"] if cm else []) + ["c1", "c2"] + (["run"] if run else [])
     for lane in lanes:
@@ -133,19 +132,13 @@ def calls(opts, specs, cwd, hooked=False):
     return [json.loads(block.split("\n", 1)[1]) for block in blocks]
 
 
-def fresh_outcomes(opts, folder, specs, files):
-    """Each call made alone in a fresh JVM, in a folder of its own under folder that holds files (the
-    relative paths of folder to copy, with their dates): {spec: outcome}."""
+def fresh_outcomes(opts, case, specs, files):
+    """Each of the calls made alone in a fresh JVM, in a folder of its own inside the case's folder
+    (of the working folder) that holds copies of files, names in the case's folder: {spec: outcome}."""
     def alone(k, call):
-        own = fresh_folder(opts, os.path.join(folder, "fresh%d" % k))
+        own = fresh_folder(opts, os.path.join(case, "fresh%d" % k))
         for name in files:
-            source = os.path.join(opts.work, folder, name)
-            target = os.path.join(own, name)
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            if os.path.islink(source):
-                os.symlink(os.readlink(source), target)
-            else:
-                shutil.copy2(source, target)
+            shutil.copy2(os.path.join(opts.work, case, name), own)
         return call, calls(opts, [call], own)[0]
     distinct = sorted(set(specs))
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
@@ -403,30 +396,18 @@ def case_require_radius(opts):
         expect_equal((process.returncode, process.stdout), (2, ""), " ".join(args))
         expect(process.stderr.startswith("tessaline: "), " ".join(args) + ": " + process.stderr)
 
-    for path, args, error, detail, pictures in (
-            ("header.txt", ["--require-radius", "1"], "NO_DATA", "header.txt", []),
-            ("blocked/small.txt", [], "CANNOT_OPEN_OUTPUT", "blocked/small_lnerr_Lane1.bmp",
-             ["blocked/small_lnerr_Lane0.bmp"])):
+    for path, args, error, message, detail, pictures in (
+            ("header.txt", ["--require-radius", "1"], "NO_DATA", "No data to process", "header.txt", []),
+            ("blocked/small.txt", [], "CANNOT_OPEN_OUTPUT", "Cannot open output file",
+             "blocked/small_lnerr_Lane1.bmp", ["blocked/small_lnerr_Lane0.bmp"])):
         process = command(opts, [path, "--json"] + args, folder)
         printed = json_output(process, 1, path)
-        message = {"NO_DATA": "No data to process", "CANNOT_OPEN_OUTPUT": "Cannot open output file"}[error]
         expect_equal(process.stderr, "ERROR: %s: %s\n" % (message, detail), path + ": standard error")
         expect_equal((printed["error"], printed["pictures"]),
                      ({"name": error, "message": message, "detail": detail}, pictures), path)
 
 
 # ---- The best marker and the caption, read from the pictures ----
-
-def set_color(value):
-    """Palette index of a lane-error value: 2 (the pass colour) for 0 and below."""
-    if value <= 0:
-        return 2
-    if value == 1:
-        return 3
-    if value > 65535:
-        return 1
-    return 79 - (value.bit_length() - 1)
-
 
 class Picture:
     def __init__(self, path):
@@ -469,7 +450,7 @@ def read_table(path):
     return names, rows
 
 
-def caption_line(opts, folder, picture, rows, text):
+def caption_line(opts, picture, rows, text):
     """The caption line of picture as the library's text painter draws text there."""
     model = picture.path[:-4] + ".caption.bmp"
     drawn = subprocess.run([opts.caption, model, str(picture.height), str(picture.width), str(rows),
@@ -497,7 +478,8 @@ def check_marker(opts, folder, path, analysis, axes):
             row = rows.get(setting)
         column_value, row_value, block_value = (setting[a] for a in axes) if setting else (0, 0, 0)
         on_picture = block_value < b and row_value < r and column_value < c
-        passes = row is not None and set_color(row["LnErs%d" % number]) == 2
+        # In lane-error mode a value of 0 or less has the pass colour, which the marker whitens.
+        passes = row is not None and row["LnErs%d" % number] <= 0
         expect_equal(lane["marked"], passes and on_picture, what + ": marked")
         seen.add("no best setting" if best is None else "marked" if lane["marked"]
                  else "off the picture" if passes else "no row")
@@ -525,7 +507,7 @@ def check_marker(opts, folder, path, analysis, axes):
             else:
                 suffix = ""
             text = ("Best CMC1C2:%d/%d/%d%s %s" % (setting + (suffix[:19], text)))[:79]
-        model = caption_line(opts, folder, picture, r, text)
+        model = caption_line(opts, picture, r, text)
         for y in range(9 * r + 27, 9 * r + 36):
             got, drawn = picture.row(y), model.row(y)
             if got != drawn:
@@ -537,14 +519,14 @@ def check_marker(opts, folder, path, analysis, axes):
 
 def check_markers(opts, folder, inputs):
     """Analyses every (path, axes) of inputs in one JVM and checks each picture's marker; returns
-    the outcomes and what the lanes showed: marked, no best setting, a best setting without a row or
-    one off the picture."""
+    what the lanes showed: marked, no best setting, a best setting without a row or one off the
+    picture."""
     outcomes = calls(opts, [spec("typed", path, axes) for path, axes in inputs], folder)
     seen = set()
     for (path, axes), outcome in zip(inputs, outcomes):
         seen |= check_marker(opts, folder, os.path.join(folder, path), typed_analysis(outcome, path),
                              axes)
-    return outcomes, seen
+    return seen
 
 
 def case_best_marker_sample(opts):
@@ -553,7 +535,7 @@ def case_best_marker_sample(opts):
     folder = fresh_folder(opts, "best_marker_sample")
     stage(opts.sample, folder, "a102/sample.txt")
     stage(opts.sample, folder, "a012/sample.txt")
-    _, seen = check_markers(opts, folder, [("a102/sample.txt", (1, 0, 2)), ("a012/sample.txt", (0, 1, 2))])
+    seen = check_markers(opts, folder, [("a102/sample.txt", (1, 0, 2)), ("a012/sample.txt", (0, 1, 2))])
     expect_equal(seen, {"marked"}, "the sample's lanes")
 
 
@@ -590,7 +572,7 @@ def marker_file(path, lanes, index):
             else:
                 zero = False
             row.append(0 if zero else errors(g))
-            row += [g.randrange(16) for name in names if name in ("At%d" % lane, "Bo%d" % lane)]
+            row += [g.randrange(16) for name in names if name in ("At%d" % lane, "Bo%d" % lane)]  # At, Bo
         rows.append(row)
     g.shuffle(rows)
     return write_file(path, ",".join(names), rows)
@@ -607,7 +589,7 @@ def case_best_marker_generated(opts):
             name = "lanes%s_axes%s.txt" % ("".join(map(str, lanes)), "".join(map(str, axes)))
             marker_file(os.path.join(folder, name), lanes, index)
             inputs.append((name, axes))
-    _, seen = check_markers(opts, folder, inputs)
+    seen = check_markers(opts, folder, inputs)
     expect_equal(seen, {"marked", "no best setting", "no row", "off the picture"},
                  "what the generated lanes showed")
 
