@@ -6,7 +6,8 @@
 //   TypedCalls calls CALL...
 //       Each CALL is "ENTRY|PATH|COL|ROW|BLOCK|MODE[|FAIL]": ENTRY domain or typed, the axis selectors
 //       and the plot mode as numbers, and FAIL the number of allocations of the library to fail first
-//       (the test hook of the hooked library, TessalineHook). Prints, per call, a line
+//       (the test hook of the hooked library, TessalineHook). Each call runs on a thread of its own,
+//       one after another. Prints, per call, a line
 //       "=== call N" and one JSON object: "result" (the text of Tessaline.domain), "analysis" (the
 //       typed Analysis, every record by its components), "exception" (an AnalysisException: error,
 //       detail, pictures) or "thrown" (any other exception); and "pictures", the SHA-256 of each of
@@ -52,7 +53,7 @@ public class TypedCalls {
                                       StandardCharsets.UTF_8);
     if (args.length > 0 && args[0].equals("calls")) {
       for (int i = 1; i < args.length; ++i) {
-        out.print("=== call " + i + "\n" + outcome(Call.parse(args[i])).json() + "\n");
+        out.print("=== call " + i + "\n" + onThreadOfItsOwn(Call.parse(args[i])).json() + "\n");
       }
     } else if (args.length >= 5 && args[0].equals("loop")) {
       loop(out, Integer.parseInt(args[1]), Integer.parseInt(args[2]), Call.parse(args[3]),
@@ -114,6 +115,23 @@ public class TypedCalls {
     pictures.forEach((path, bytes) -> digests.append(digests.length() == 0 ? "" : ", ")
                      .append(Json.of(path.toString())).append(": ").append(Json.of(sha256(bytes))));
     return new Outcome("{" + value + ", \"pictures\": {" + digests + "}}", pictures);
+  }
+
+  // Makes the call on a thread of its own, as a long-running application may make each call.
+  static Outcome onThreadOfItsOwn(Call call) throws Exception {
+    Outcome[] outcome = new Outcome[1];
+    Exception[] failure = new Exception[1];
+    Thread thread = new Thread(() -> {
+      try {
+        outcome[0] = outcome(call);
+      } catch (IOException e) {
+        failure[0] = e;
+      }
+    });
+    thread.start();
+    thread.join();
+    if (failure[0] != null) throw failure[0];
+    return outcome[0];
   }
 
   // The alternating calls of the leak check.

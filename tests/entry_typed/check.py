@@ -209,6 +209,7 @@ def error_inputs(opts, folder):
 
 
 GOOD = spec("typed", "small.txt")
+GOOD_DOMAIN = spec("domain", "small.txt")
 GOOD_FILES = ("small.txt",)
 
 
@@ -224,19 +225,20 @@ def check_failure(outcome, expected, good, what):
 
 
 def case_errors(opts):
-    """In one JVM, every error raised inside the library, each followed by a good call: the right
-    AnalysisError, detail and pictures; the good calls' outcomes are the fresh JVM's."""
+    """In one JVM, every error raised inside the library, each followed by a good call through one
+    entry or the other: the right AnalysisError, detail and pictures; the good calls' outcomes are
+    the fresh JVM's."""
     folder = fresh_folder(opts, "errors")
     inputs = error_inputs(opts, folder)
-    good = fresh_outcomes(opts, "errors", [GOOD], GOOD_FILES)[GOOD]
+    good = fresh_outcomes(opts, "errors", [GOOD, GOOD_DOMAIN], GOOD_FILES)
     sequence = [GOOD]
-    for expected in inputs.values():
-        sequence += [expected[0], GOOD]
+    for k, expected in enumerate(inputs.values()):
+        sequence += [expected[0], (GOOD_DOMAIN, GOOD)[k % 2]]
     outcomes = calls(opts, sequence, folder, hooked=True)
     for k, (what, expected) in enumerate(inputs.items()):
-        check_failure(outcomes[2 * k + 1], expected, good, what)
+        check_failure(outcomes[2 * k + 1], expected, good[GOOD], what)
     for k in range(0, len(sequence), 2):
-        expect_equal(outcomes[k], good, "good call %d" % (k + 1))
+        expect_equal(outcomes[k], good[sequence[k]], "good call %d (%s)" % (k + 1, sequence[k]))
 
 
 def case_leak(opts):
