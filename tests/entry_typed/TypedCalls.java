@@ -7,11 +7,11 @@
 //       Each CALL is "ENTRY|PATH|COL|ROW|BLOCK|MODE[|FAIL]": ENTRY domain or typed, the axis selectors
 //       and the plot mode as numbers, and FAIL the number of allocations of the library to fail first
 //       (the test hook of the hooked library, TessalineHook). Each call runs on a thread of its own,
-//       one after another. Prints, per call, a line
-//       "=== call N" and one JSON object: "result" (the text of Tessaline.domain), "analysis" (the
-//       typed Analysis, every record by its components), "exception" (an AnalysisException: error,
-//       detail, pictures) or "thrown" (any other exception); and "pictures", the SHA-256 of each of
-//       the input's four lane pictures of the mode that are files after the call.
+//       one after another. Prints, per call, a line "=== call N" and one JSON object: "result" (the
+//       text of Tessaline.domain), "analysis" (the typed Analysis, every record by its components),
+//       "exception" (an AnalysisException: error, detail, pictures) or "thrown" (any other
+//       exception); and "pictures", the SHA-256 of each of the input's four lane pictures of the mode
+//       that are files after the call.
 //   TypedCalls loop CALLS CHECKPOINT GOOD FAILING...
 //       Makes CALLS calls, a failing one (FAILING, in turn) and the good call GOOD alternately, each a
 //       typed CALL as above. Every good call must give the analysis and pictures of the first, every
