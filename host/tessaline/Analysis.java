@@ -92,7 +92,8 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
   }
 
   // The largest settings and the ranges of the library's result text: "CM: 0-15, C1: 0-15, C2: 0-3\n"
-  // and then a line of range items such as "At0:3-7, Bo0:1-3, Run: 0-2\n".
+  // and then a line of range items such as "At0:3-7, Bo0:1-3, Run: 0-2\n". Every item but At0 begins
+  // with ", ", whether or not an item stands before it: without At0 the line reads ", Bo0:1-3\n".
   record Ranges(int largestCm, int largestC1, int largestC2, Map<Integer, Range> attenuation,
                 Map<Integer, Range> boost, Optional<Range> run) {}
 
@@ -104,7 +105,8 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
     if (lines.length < 2 || !settings.matches()) {
       throw new IllegalStateException("not a result text of TessalineInterface: " + text);
     }
-    String[] items = lines[1].isEmpty() ? new String[0] : lines[1].split(", ", -1);
+    String line = lines[1].startsWith(", ") ? lines[1].substring(2) : lines[1];
+    String[] items = line.isEmpty() ? new String[0] : line.split(", ", -1);
     int whole = lines.length > 2 ? items.length : Math.max(items.length - 1, 0);
     Map<Integer, Range> attenuation = new TreeMap<>();
     Map<Integer, Range> boost = new TreeMap<>();

@@ -2,8 +2,8 @@
 //
 // Puts every piece of process-global state that the library's headers expose back to its state at
 // load, for tests that must not depend on what an earlier test (or an earlier call in the same
-// process) left behind. Also names the table's bookkeeping items, which the fuzz feed saves and
-// restores around a count of the rows and the line fuzz target clears before each input.
+// process) left behind. Also names the table's bookkeeping items, for the tests that look at them
+// all.
 #pragma once
 #include <cstdint>
 #include <cstdlib>

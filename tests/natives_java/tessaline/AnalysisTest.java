@@ -38,10 +38,13 @@ class AnalysisTest {
         // A file whose columns the summary leaves out (or has none of): an empty second line.
         new Case("CM: 0-3, C1: 0-20, C2: 0-9\n\nx\n",
                  new Analysis.Ranges(3, 20, 9, Map.of(), Map.of(), Optional.empty())),
-        // Negative values, read from the file as they are.
-        new Case("CM: 0--1, C1: 0-0, C2: 0-0\nBo2:-30--5, Run: 0--2\nx\n",
+        // Without At0 the line begins with the ", " of the next item; negative values are read
+        // from the file as they are.
+        new Case("CM: 0--1, C1: 0-0, C2: 0-0\n, Bo2:-30--5, Run: 0--2\nx\n",
                  new Analysis.Ranges(-1, 0, 0, Map.of(), Map.of(2, new Range(-30, -5)),
                               Optional.of(new Range(0, -2)))),
+        new Case("CM: 0-7, C1: 0-7, C2: 0-0\n, Run: 0-2\nx\n",
+                 new Analysis.Ranges(7, 7, 0, Map.of(), Map.of(), Optional.of(new Range(0, 2)))),
         // Cut short inside the second line: the item cut in two is left out.
         new Case("CM: 0-1, C1: 0-2, C2: 0-3\nAt0:1-2, At1:300",
                  new Analysis.Ranges(1, 2, 3, Map.of(0, new Range(1, 2)), Map.of(), Optional.empty())),
