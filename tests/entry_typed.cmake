@@ -11,7 +11,7 @@
 # core with one native more, TessalineHook.failAllocations, that sets the canvas's allocation hook. It
 # is a test program's library: nothing ships it and the jar does not carry it.
 
-find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
+find_package(Java ${TESSALINE_JAVA_RELEASE} REQUIRED COMPONENTS Runtime Development)
 include(UseJava)
 find_program(TESSALINE_PIL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 

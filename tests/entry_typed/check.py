@@ -286,9 +286,12 @@ def json_setting(best):
     return None if best is None else dict(best["setting"], radius=best["radius"])
 
 
-# What the typed API holds, by record component: the command's JSON must hold each of them.
+# What the typed API holds, by record component: the command's JSON must hold each of them but the
+# result text, whose three lines the JSON object replaces (their values are its largest settings,
+# ranges and pictures).
 ANALYSIS_COMPONENTS = {"largestCm", "largestC1", "largestC2", "attenuation", "boost", "run", "pictures",
-                       "plottedCm", "plottedC1", "plottedC2", "repeatMode", "lanes", "commonSetting"}
+                       "plottedCm", "plottedC1", "plottedC2", "repeatMode", "lanes", "commonSetting",
+                       "resultText"}
 LANE_COMPONENTS = {"lane", "picture", "best", "marked", "attenuation", "boost", "margins", "planes",
                    "zeroSettings"}
 
@@ -306,6 +309,8 @@ def expected_json(analysis, input_path, mode, axes):
                       "margins": lane["margins"], "planes": lane["planes"],
                       "zeroSettings": [[s["cm"], s["c1"], s["c2"]] for s in lane["zeroSettings"]]})
     expect_equal(analysis["pictures"], [lane["picture"] for lane in lanes], "the pictures are the lanes'")
+    last = analysis["pictures"][-1] if analysis["pictures"] else ""
+    expect(analysis["resultText"].endswith("\n" + last + "\n"), "the result text ends with the last picture")
     return {"input": input_path, "mode": mode, "axes": list(axes),
             "largest": {"cm": analysis["largestCm"], "c1": analysis["largestC1"],
                         "c2": analysis["largestC2"]},
