@@ -457,9 +457,11 @@ def case_stale_copies(opts):
         os.chown(os.path.join(copies, kept[-1]), user[1], user[1])
     else:
         print("another user's folder is not tried: " + reason)
+    # All of them old, but for one; the link's target too, so that only the link itself tells.
     for name in removed + kept:
         if name != kept[0]:
             os.utime(os.path.join(copies, name), (old, old), follow_symlinks=False)
+    os.utime(victim, (old, old))
     process = java(opts, ["-Djava.library.path=" + folder, "-D%s=%s" % (FOLDER_PROPERTY, copies),
                           "-jar", opts.jar, "small.txt"], folder)
     expect_equal(process.returncode, 0, "exit status (stderr: %s)" % process.stderr)
