@@ -349,8 +349,8 @@ public final class NativeLoader {
   // Makes the fresh folder where the file system keeps access lists instead of POSIX modes
   // (Windows): created with a list that lets only its owner in, the owner being whom the system makes
   // the owner of what this process creates. At its creation the system adds to the list whatever the
-  // parent passes on to new folders, so the list is set once more, to exactly the owner's entry,
-  // and the folder must still be empty.
+  // parent passes on to new folders, so the list is set once more, to exactly the owner's entry; then
+  // the folder must belong to the owner, let nobody else in, and still be empty.
   private static Path makeAclFolder(Path parent) throws IOException {
     UserPrincipal owner = ownerOfNewFiles(parent);
     List<AclEntry> ownerOnly = List.of(AclEntry.newBuilder()
@@ -378,7 +378,11 @@ public final class NativeLoader {
       try (DirectoryStream<Path> entries = Files.newDirectoryStream(folder)) {
         empty = !entries.iterator().hasNext();
       }
-      if (!view.getAcl().equals(ownerOnly) || !owner.equals(view.getOwner()) || !empty) {
+      boolean ownersAlone = owner.equals(view.getOwner());
+      for (AclEntry entry : view.getAcl()) {
+        ownersAlone &= entry.type() != AclEntryType.ALLOW || owner.equals(entry.principal());
+      }
+      if (!ownersAlone || !empty) {
         throw refusal(parent, "the folder made in it, " + folder + ", does not stay its owner's alone");
       }
       removeStaleCopies(parent, folder, (entry, attributes) ->

@@ -99,6 +99,11 @@ def second_user():
     return (prefix, uid), ""
 
 
+def other_python():
+    """A Python that another user can run: the system's own, which lies in no user's folder."""
+    return "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+
+
 def uid_taken(uid):
     try:
         pwd.getpwuid(uid)
@@ -400,7 +405,7 @@ def case_race(opts):
         shared = os.path.join(folder, "sticky" if sticky else "open")
         open_to_all(shared, sticky)
         stop = os.path.join(shared, "stop")
-        process = subprocess.Popen(prefix + [sys.executable, script, shared, attacker, stop],
+        process = subprocess.Popen(prefix + [other_python(), script, shared, attacker, stop],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         expect_equal(process.stdout.readline(), "ready\n", "the attacker's start (%s)" % process.stderr)
         command = ["-Djava.library.path=" + empty, "-D%s=%s" % (FOLDER_PROPERTY, shared), "-jar",
@@ -497,7 +502,7 @@ def case_planted_temporary_names(opts):
     plant = ("import os, sys\n"
              "for n, name in enumerate(sys.argv[1:101]): os.symlink('victim%d' % n, name)\n"
              "for name in sys.argv[101:]: open(name, 'w').write('half')\n")
-    planter = ([] if user is None else user[0]) + [sys.executable, "-c", plant] + names + leftovers
+    planter = ([] if user is None else user[0]) + [other_python(), "-c", plant] + names + leftovers
     if user is None:
         print("planted as this user: " + reason)
     expect_equal(subprocess.run(planter, cwd=shared).returncode, 0, "planting")
