@@ -191,6 +191,7 @@ int fSearchBestSetting(int lane, int nC2) {
 
 }  // namespace
 
+// Puts each field, modulo 256, into its byte of the word.
 int fPackBestSetting(const FoundSetting& setting) {
   const std::uint32_t packed = (static_cast<std::uint32_t>(setting.radius & 255) << 24) |
                                (static_cast<std::uint32_t>(setting.cm & 255) << 16) |
@@ -199,6 +200,7 @@ int fPackBestSetting(const FoundSetting& setting) {
   return static_cast<int>(packed);
 }
 
+// Takes each byte of the word as a field.
 FoundSetting fUnpackBestSetting(int packed) {
   const std::uint32_t word = static_cast<std::uint32_t>(packed);
   return {static_cast<std::int32_t>(word >> 24), static_cast<std::int32_t>((word >> 16) & 255),

@@ -3,8 +3,10 @@
 // The speed benchmark: generated eye-monitor files of up to full table size, each analysed by the run
 // driver exactly as the host calls it, one fresh call in a fresh child process per measurement, beside
 // a baseline that only counts the file's lines: tessaline_linecount, a process of its own, run before
-// and after each call. A JVM case makes calls through the real host class, several in one JVM. Prints
-// one table of medians and checks the targets; exits non-zero when one is missed.
+// and after each call. One case makes its calls through the typed entry point instead, as the typed
+// Java API makes them. Two JVM cases make calls through the real host class and through the typed
+// API, several in one JVM. Prints one table of medians and checks the targets; exits non-zero when one
+// is missed.
 //
 //   tessaline_bench [--runs N] [--timeout SECONDS] [--dir DATA_DIR] [--only TEXT] [--keep]
 //
@@ -26,7 +28,10 @@
 #include <string>
 #include <vector>
 
+#include <jni.h>
+
 #include "bench/Generator.h"
+#include "entry/Answer.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
 #include "input/Table.h"
@@ -57,29 +62,49 @@ constexpr double kMaxBaselineRatio = 8.0;         // full-size call / baseline
 constexpr double kMaxPlotShare = 0.5;             // full-size plot phase / reading phase
 constexpr double kMaxPeakMiB = 40.0;              // peak resident memory of a full-size call
 constexpr double kMaxJvmFirstRatio = 1.25;        // first call in a JVM / median of later calls
+// A typed call may take this share longer than the same call of Tessaline.domain, or this many seconds
+// longer where that is more, and this much more peak memory.
+constexpr double kMaxTypedShare = 0.05;
+constexpr double kTypedSlackSeconds = 0.003;
+constexpr double kMaxTypedExtraMiB = 1.0;
 
-// One benchmark case: a generated file and the plot mode it is analysed in.
+// One benchmark case: a generated file, the plot mode it is analysed in, and the entry point that
+// analyses it: the run driver as Tessaline.domain calls it, or the typed entry.
 struct BenchCase {
   const char* name;
   int layout;
   std::int32_t rows;
   int plotMode;
+  bool typed;
 };
 
-const BenchCase kCases[] = {
-    {"sweep 1/8", kLayoutSweep, kTableRows / 8, kPlotModeLaneErrors},
-    {"sweep 1/4", kLayoutSweep, kTableRows / 4, kPlotModeLaneErrors},
-    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeLaneErrors},
-    {"sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors},
-    {"shuffled 1/2", kLayoutShuffled, kTableRows / 2, kPlotModeLaneErrors},
-    {"shuffled", kLayoutShuffled, kTableRows, kPlotModeLaneErrors},
-    {"scattered 1/2", kLayoutScattered, kTableRows / 2, kPlotModeLaneErrors},
-    {"scattered", kLayoutScattered, kTableRows, kPlotModeLaneErrors},
-    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeAttenuation},
-    {"sweep", kLayoutSweep, kTableRows, kPlotModeAttenuation},
+constexpr BenchCase kCases[] = {
+    {"sweep 1/8", kLayoutSweep, kTableRows / 8, kPlotModeLaneErrors, false},
+    {"sweep 1/4", kLayoutSweep, kTableRows / 4, kPlotModeLaneErrors, false},
+    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeLaneErrors, false},
+    {"sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors, false},
+    {"shuffled 1/2", kLayoutShuffled, kTableRows / 2, kPlotModeLaneErrors, false},
+    {"shuffled", kLayoutShuffled, kTableRows, kPlotModeLaneErrors, false},
+    {"scattered 1/2", kLayoutScattered, kTableRows / 2, kPlotModeLaneErrors, false},
+    {"scattered", kLayoutScattered, kTableRows, kPlotModeLaneErrors, false},
+    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeAttenuation, false},
+    {"sweep", kLayoutSweep, kTableRows, kPlotModeAttenuation, false},
+    {"typed sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors, true},
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
-constexpr int kJvmCase = 3;  // the JVM calls analyse the file of this case, in its plot mode
+constexpr int kJvmCase = 3;    // the JVM calls analyse the file of this case, in its plot mode
+constexpr int kTypedCase = 10;  // the typed entry on the file of kJvmCase
+static_assert(kCases[kTypedCase].typed && !kCases[kJvmCase].typed &&
+                  kCases[kTypedCase].layout == kCases[kJvmCase].layout &&
+                  kCases[kTypedCase].rows == kCases[kJvmCase].rows &&
+                  kCases[kTypedCase].plotMode == kCases[kJvmCase].plotMode,
+              "the typed case analyses the JVM case's file as it does");
+
+// The entries a JVM case calls: Tessaline.domain, or the typed API's EyeMonitor.analyse.
+constexpr int kJvmEntries = 2;
+const char* const kJvmEntryNames[kJvmEntries] = {"domain", "typed"};
+const char* const kJvmRowNames[kJvmEntries][2] = {{"jvm first", "jvm later"},
+                                                  {"jvm typed first", "jvm typed later"}};
 
 // What a child reports of its one call.
 struct CallFigures {
@@ -98,11 +123,14 @@ struct CaseSamples {
   bool haveDigest;
 };
 
-// What the rounds measured in the JVM: the first call of each JVM and every later one.
+// What the rounds measured in the JVMs of one entry: the first call of each JVM and every later one,
+// in seconds and in KiB by which the call raised the JVM's resident memory.
 struct JvmSamples {
   std::string failure;  // empty while every JVM has run
   std::vector<double> firsts, laters, baselines;
-  std::uint32_t digest;
+  std::vector<double> firstPeaks, laterPeaks;
+  std::uint32_t digest;          // of the result and the pictures
+  std::uint32_t pictureDigest;   // of the pictures alone
   bool haveDigest;
 };
 
@@ -111,6 +139,66 @@ struct CaseFigures {
   double read, plot, whole, baseline;  // seconds; read and plot are -1 when a call showed no split
   double peakMiB;
 };
+
+}  // namespace
+
+// The typed entry point of the library (entry/TessalineJni.cpp).
+extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
+                                                                       jint columnSelector,
+                                                                       jint rowSelector,
+                                                                       jint blockSelector,
+                                                                       jint plotMode,
+                                                                       jintArray answer);
+
+namespace {
+
+// The typed entry point, called in the child as the JVM calls it, through a JNI table of the
+// benchmark's own that offers just what it uses: the path's bytes, the answer array's length and
+// region, and the result string. A Java string here is the bytes of its text.
+namespace typed_call {
+
+struct IntArray {
+  jint* ints;
+  jsize length;
+};
+
+char gResult[kErrorDetailSize + kReturnMessageSize];  // the text of the one result string
+
+const char* JNICALL fGetStringUTFChars(JNIEnv*, jstring s, jboolean* isCopy) {
+  if (isCopy != nullptr) *isCopy = JNI_FALSE;
+  return reinterpret_cast<const char*>(s);
+}
+void JNICALL fReleaseStringUTFChars(JNIEnv*, jstring, const char*) {}
+jsize JNICALL fGetArrayLength(JNIEnv*, jarray a) { return reinterpret_cast<IntArray*>(a)->length; }
+void JNICALL fSetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize length, const jint* from) {
+  IntArray* array = reinterpret_cast<IntArray*>(a);
+  if (start >= 0 && length >= 0 && start + length <= array->length) {
+    std::memcpy(array->ints + start, from, sizeof(jint) * static_cast<std::size_t>(length));
+  }
+}
+jstring JNICALL fNewStringUTF(JNIEnv*, const char* utf) {
+  std::snprintf(gResult, sizeof gResult, "%s", utf);
+  return reinterpret_cast<jstring>(gResult);
+}
+
+// Analyses input with the typed entry; returns the result text, or the error's detail.
+const char* fRun(const std::string& input, int plotMode) {
+  JNINativeInterface_ functions{};
+  functions.GetStringUTFChars = fGetStringUTFChars;
+  functions.ReleaseStringUTFChars = fReleaseStringUTFChars;
+  functions.GetArrayLength = fGetArrayLength;
+  functions.SetIntArrayRegion = fSetIntArrayRegion;
+  functions.NewStringUTF = fNewStringUTF;
+  JNIEnv env{&functions};
+  static jint answer[kAnswerInts];
+  IntArray array{answer, kAnswerInts};
+  const jstring text = Java_tessaline_NativeAnalysis_run(
+      &env, nullptr, reinterpret_cast<jstring>(const_cast<char*>(input.c_str())), kColumnSelector,
+      kRowSelector, kBlockSelector, plotMode, reinterpret_cast<jintArray>(&array));
+  return text == nullptr ? "" : reinterpret_cast<const char*>(text);
+}
+
+}  // namespace typed_call
 
 bool gReadStampArmed = false;  // the next fclose ends the reading phase
 double gReadStamp = 0;         // when it did
@@ -240,13 +328,15 @@ std::string fPicturePath(const std::string& input, int plotMode, int lane) {
   return fStem(input) + "_" + tag + "_Lane" + std::to_string(lane) + ".bmp";
 }
 
-// In the child: makes the one call and writes its figures to fd; never returns.
-[[noreturn]] void fChildCall(const std::string& input, int plotMode, int timeoutSeconds, int fd) {
+// In the child: makes the one call, through the typed entry when typed, and writes its figures to fd;
+// never returns.
+[[noreturn]] void fChildCall(const std::string& input, int plotMode, bool typed, int timeoutSeconds, int fd) {
   alarm(static_cast<unsigned>(timeoutSeconds));
   CallFigures figures{};
   gReadStampArmed = true;
   const double start = fNow();
-  const char* text = _main(1, input.c_str(), "", kColumnSelector, kRowSelector, kBlockSelector, plotMode);
+  const char* text = typed ? typed_call::fRun(input, plotMode)
+                           : _main(1, input.c_str(), "", kColumnSelector, kRowSelector, kBlockSelector, plotMode);
   const double end = fNow();
   figures.whole = end - start;
   figures.read = gReadStampArmed ? -1 : gReadStamp - start;
@@ -258,14 +348,15 @@ std::string fPicturePath(const std::string& input, int plotMode, int lane) {
   _exit(sent ? 0 : 3);
 }
 
-// Runs one call in a fresh child process. Returns an empty text and fills figures, or says what
-// went wrong.
-std::string fMeasureCall(const std::string& input, int plotMode, int timeoutSeconds, CallFigures* figures) {
+// Runs one call in a fresh child process, through the typed entry when typed. Returns an empty text
+// and fills figures, or says what went wrong.
+std::string fMeasureCall(const std::string& input, int plotMode, bool typed, int timeoutSeconds,
+                         CallFigures* figures) {
   int fds[2];
   std::string failure;
   const pid_t pid = fForkPiped(fds, &failure);
   if (pid < 0) return failure;
-  if (pid == 0) fChildCall(input, plotMode, timeoutSeconds, fds[1]);
+  if (pid == 0) fChildCall(input, plotMode, typed, timeoutSeconds, fds[1]);
   close(fds[1]);
   std::size_t got = 0;
   auto* bytes = reinterpret_cast<char*>(figures);
@@ -278,10 +369,13 @@ std::string fMeasureCall(const std::string& input, int plotMode, int timeoutSeco
   return fChildEnd(pid, timeoutSeconds, got == sizeof *figures);
 }
 
-// Returns the digest of a call's result text and the pictures of its lanes.
+// Returns the digest of a call's result text and the pictures of its lanes (of the pictures alone for
+// a null text).
 std::uint32_t fDigestCall(const char* text, const std::string& input, int plotMode, std::vector<char>* block) {
   std::uint32_t digest = 2166136261u;
-  for (const char* p = text; *p != '\0'; ++p) digest = (digest ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+    digest = (digest ^ static_cast<unsigned char>(*p)) * 16777619u;
+  }
   for (int lane = 0; lane < kLanes; ++lane) {
     digest = fDigestFile(digest, fPicturePath(input, plotMode, lane).c_str(), block);
   }
@@ -307,7 +401,7 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
   fRemovePictures(input, c.plotMode);
 
   CallFigures call{};
-  samples->failure = fMeasureCall(input, c.plotMode, timeoutSeconds, &call);
+  samples->failure = fMeasureCall(input, c.plotMode, c.typed, timeoutSeconds, &call);
   if (!samples->failure.empty()) return;
   samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
@@ -325,11 +419,12 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
   samples->haveDigest = true;
 }
 
-// Starts one JVM that makes 1 + kJvmLaterCalls calls through the host class on the file of case c,
-// between two runs of the baseline on the same file, and adds the baselines, the time of the first
-// call and that of each later one to samples; a failure is noted there.
-void fMeasureJvm(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
-                 JvmSamples* samples) {
+// Starts one JVM that makes 1 + kJvmLaterCalls calls through entry (0 the host class, 1 the typed API)
+// on the file of case c, between two runs of the baseline on the same file, and adds the baselines,
+// the time and memory of the first call and those of each later one to samples; a failure is noted
+// there.
+void fMeasureJvm(const BenchCase& c, int entry, const std::string& input, int timeoutSeconds,
+                 std::vector<char>* block, JvmSamples* samples) {
   long long lines = 0;
   samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
@@ -342,22 +437,26 @@ void fMeasureJvm(const BenchCase& c, const std::string& input, int timeoutSecond
       "JvmCalls",
       input,
       std::to_string(c.plotMode),
-      std::to_string(1 + kJvmLaterCalls)};
+      std::to_string(1 + kJvmLaterCalls),
+      kJvmEntryNames[entry]};
   std::string out;
   samples->failure = fRunProgram(args, timeoutSeconds, &out);
   if (!samples->failure.empty()) {
     samples->failure = "JVM: " + samples->failure;
     return;
   }
-  // "load S", then one "call S" line per call, then "text" and the result text.
+  // "load S", then one "call S KIB" line per call, then "text" and the result.
   const std::size_t textMark = out.find("\ntext\n");
   if (textMark == std::string::npos) {
     samples->failure = "JVM: no result text";
     return;
   }
-  std::vector<double> calls;
+  std::vector<double> calls, peaks;
   for (std::size_t at = out.find("call "); at != std::string::npos && at < textMark; at = out.find("call ", at + 1)) {
-    calls.push_back(std::atof(out.c_str() + at + 5));
+    double seconds = 0, kib = 0;
+    if (std::sscanf(out.c_str() + at + 5, "%lf %lf", &seconds, &kib) != 2) break;
+    calls.push_back(seconds);
+    peaks.push_back(kib);
   }
   if (calls.size() != static_cast<std::size_t>(1 + kJvmLaterCalls)) {
     samples->failure = "JVM: " + std::to_string(calls.size()) + " calls";
@@ -365,12 +464,15 @@ void fMeasureJvm(const BenchCase& c, const std::string& input, int timeoutSecond
   }
   samples->firsts.push_back(calls[0]);
   samples->laters.insert(samples->laters.end(), calls.begin() + 1, calls.end());
+  samples->firstPeaks.push_back(peaks[0]);
+  samples->laterPeaks.insert(samples->laterPeaks.end(), peaks.begin() + 1, peaks.end());
   samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
 
   const std::uint32_t digest = fDigestCall(out.c_str() + textMark + 6, input, c.plotMode, block);
   if (samples->haveDigest && digest != samples->digest) samples->failure = "JVM: output differs between JVMs";
   samples->digest = digest;
+  samples->pictureDigest = fDigestCall(nullptr, input, c.plotMode, block);
   samples->haveDigest = true;
 }
 
@@ -392,10 +494,11 @@ std::string fInputPath(const std::string& dir, int layout, std::int32_t rows) {
   return dir + "/" + name + "_" + std::to_string(rows) + ".txt";
 }
 
-// Returns the case index of (layout, rows, plotMode), or -1.
-int fFindCase(int layout, std::int32_t rows, int plotMode) {
+// Returns the case index of (layout, rows, plotMode, typed), or -1.
+int fFindCase(int layout, std::int32_t rows, int plotMode, bool typed) {
   for (int i = 0; i < kCaseCount; ++i) {
-    if (kCases[i].layout == layout && kCases[i].rows == rows && kCases[i].plotMode == plotMode) return i;
+    const BenchCase& c = kCases[i];
+    if (c.layout == layout && c.rows == rows && c.plotMode == plotMode && c.typed == typed) return i;
   }
   return -1;
 }
@@ -415,43 +518,90 @@ const char* fVerdict(bool ok, int* failed) {
   return ok ? "ok  " : "MISS";
 }
 
-// The medians of the JVM calls; both -1 when the JVM case did not run.
+// The medians of one entry's JVM calls.
 struct JvmFigures {
-  double first, later;
+  bool ran;                           // every JVM of the entry ran
+  double first, later;                // seconds
+  double firstPeakMiB, laterPeakMiB;  // how far a call raised the JVM's resident memory
+  double baseline;                    // seconds of the baseline on the same file
 };
 
-// Prints the target checks over the measured cases (ran says which) and the JVM calls, and returns how
-// many failed.
-int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures& jvm) {
+// Prints one target check of the case named name in mode: what is measured, its value and the bound
+// it must keep; counts a miss in *failed.
+void fTarget(bool ok, const char* name, const char* mode, const char* what, double value, const char* bound,
+             int* failed) {
+  std::printf("  %s  %-11s %-5s %-31s %7.2f  (%s)\n", fVerdict(ok, failed), name, mode, what, value, bound);
+}
+
+// The most by which a typed call may take longer than Tessaline.domain's call of domain seconds, in
+// seconds: a share of it, or a fixed slack where that is more.
+double fTypedAllowance(double domain) { return std::max(kMaxTypedShare * domain, kTypedSlackSeconds); }
+
+// Prints the target checks over the measured cases (ran says which) and the JVM calls of each entry,
+// and returns how many failed.
+int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures* jvm) {
   int failed = 0;
+  char bound[64];
   std::printf("\nTargets\n");
   for (int i = 0; i < kCaseCount; ++i) {
     const BenchCase& full = kCases[i];
     if (full.rows != kTableRows || !ran[i]) continue;
     const CaseFigures& f = figures[i];
     const char* mode = full.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
-    const int half = fFindCase(full.layout, kTableRows / 2, full.plotMode);
+    const int half = fFindCase(full.layout, kTableRows / 2, full.plotMode, full.typed);
     if (half >= 0 && ran[half]) {
       const double growth = f.whole / figures[half].whole;
-      std::printf("  %s  %-10s %-5s full / half size        %6.2f  (<= %.1f)\n",
-                  fVerdict(growth <= kMaxGrowth, &failed), full.name, mode, growth, kMaxGrowth);
+      std::snprintf(bound, sizeof bound, "<= %.1f", kMaxGrowth);
+      fTarget(growth <= kMaxGrowth, full.name, mode, "full / half size", growth, bound, &failed);
     }
     if (f.plot >= 0) {
       const double share = f.plot / f.read;
-      std::printf("  %s  %-10s %-5s plot / read phase       %6.2f  (< %.1f)\n",
-                  fVerdict(share < kMaxPlotShare, &failed), full.name, mode, share, kMaxPlotShare);
+      std::snprintf(bound, sizeof bound, "< %.1f", kMaxPlotShare);
+      fTarget(share < kMaxPlotShare, full.name, mode, "plot / read phase", share, bound, &failed);
     }
-    std::printf("  %s  %-10s %-5s peak memory MiB         %6.1f  (<= %.0f)\n",
-                fVerdict(f.peakMiB <= kMaxPeakMiB, &failed), full.name, mode, f.peakMiB, kMaxPeakMiB);
+    std::snprintf(bound, sizeof bound, "<= %.0f", kMaxPeakMiB);
+    fTarget(f.peakMiB <= kMaxPeakMiB, full.name, mode, "peak memory MiB", f.peakMiB, bound, &failed);
     const double ratio = f.whole / f.baseline;
-    std::printf("  %s  %-10s %-5s call / line count       %6.2f  (<= %.0f)\n",
-                fVerdict(ratio <= kMaxBaselineRatio, &failed), full.name, mode, ratio, kMaxBaselineRatio);
+    std::snprintf(bound, sizeof bound, "<= %.0f", kMaxBaselineRatio);
+    fTarget(ratio <= kMaxBaselineRatio, full.name, mode, "call / line count", ratio, bound, &failed);
   }
-  if (jvm.first >= 0) {
-    const double ratio = jvm.first / jvm.later;
-    std::printf("  %s  %-10s %-5s JVM first / later call  %6.2f  (<= %.2f)\n",
-                fVerdict(ratio <= kMaxJvmFirstRatio, &failed), kCases[kJvmCase].name,
-                kCases[kJvmCase].plotMode == kPlotModeAttenuation ? "att" : "lnerr", ratio, kMaxJvmFirstRatio);
+
+  const BenchCase& jvmCase = kCases[kJvmCase];
+  const char* mode = jvmCase.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
+  // The typed entry against the run driver as Tessaline.domain calls it, each in a fresh process.
+  if (ran[kTypedCase] && ran[kJvmCase]) {
+    const CaseFigures &typed = figures[kTypedCase], &domain = figures[kJvmCase];
+    const double allowance = fTypedAllowance(domain.whole);
+    std::snprintf(bound, sizeof bound, "<= +%.1f", allowance * 1e3);
+    fTarget(typed.whole - domain.whole <= allowance, kCases[kTypedCase].name, mode,
+            "typed - domain call ms", (typed.whole - domain.whole) * 1e3, bound, &failed);
+    std::snprintf(bound, sizeof bound, "<= %.0f", kMaxTypedExtraMiB);
+    fTarget(typed.peakMiB - domain.peakMiB <= kMaxTypedExtraMiB, kCases[kTypedCase].name, mode,
+            "typed - domain peak MiB", typed.peakMiB - domain.peakMiB, bound, &failed);
+  }
+  // In a JVM: the first call against the later ones, each later call following a full-size call.
+  const JvmFigures &domain = jvm[0], &typed = jvm[1];
+  if (domain.ran) {
+    std::snprintf(bound, sizeof bound, "<= %.2f", kMaxJvmFirstRatio);
+    fTarget(domain.first / domain.later <= kMaxJvmFirstRatio, jvmCase.name, mode, "JVM first / later call",
+            domain.first / domain.later, bound, &failed);
+    std::snprintf(bound, sizeof bound, "<= %.0f", kMaxBaselineRatio);
+    fTarget(domain.later / domain.baseline <= kMaxBaselineRatio, jvmCase.name, mode,
+            "JVM later call / line count", domain.later / domain.baseline, bound, &failed);
+  }
+  if (typed.ran) {
+    std::snprintf(bound, sizeof bound, "<= %.0f", kMaxBaselineRatio);
+    fTarget(typed.later / typed.baseline <= kMaxBaselineRatio, jvmCase.name, mode,
+            "JVM typed later / line count", typed.later / typed.baseline, bound, &failed);
+  }
+  if (domain.ran && typed.ran) {
+    const double allowance = fTypedAllowance(domain.later);
+    std::snprintf(bound, sizeof bound, "<= +%.1f", allowance * 1e3);
+    fTarget(typed.later - domain.later <= allowance, jvmCase.name, mode, "JVM typed - domain later ms",
+            (typed.later - domain.later) * 1e3, bound, &failed);
+    std::snprintf(bound, sizeof bound, "<= %.0f", kMaxTypedExtraMiB);
+    fTarget(typed.laterPeakMiB - domain.laterPeakMiB <= kMaxTypedExtraMiB, jvmCase.name, mode,
+            "JVM typed - domain later MiB", typed.laterPeakMiB - domain.laterPeakMiB, bound, &failed);
   }
   return failed;
 }
@@ -499,7 +649,7 @@ int main(int argc, char** argv) {
   std::printf("Median of %d rounds of one call per case, each a fresh process, and of the baseline (%s, a "
               "process of its own) before and after each call; %s build; data in %s\n",
               runs, "tessaline_linecount", TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
-  std::printf("%-13s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s\n", "case", "mode", "rows", "MB", "read s",
+  std::printf("%-15s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s\n", "case", "mode", "rows", "MB", "read s",
               "plot s", "call s", "MB/s", "peak MiB", "base s", "x base", "digest");
 
   // Every file first; then rounds of one call per case and one JVM, so that a spell of load on the
@@ -510,12 +660,17 @@ int main(int argc, char** argv) {
   bool chosen[kCaseCount] = {};
   bool needed[kCaseCount] = {};  // chosen, or the JVM case's file
   const BenchCase& jvmCase = kCases[kJvmCase];
-  const bool jvmChosen = only.empty() || (std::string("jvm ") + jvmCase.name + " lnerr").find(only) != std::string::npos;
+  const char* jvmMode = jvmCase.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
+  bool jvmChosen[kJvmEntries] = {};
+  for (int entry = 0; entry < kJvmEntries; ++entry) {
+    const std::string name = std::string(kJvmRowNames[entry][0]) + " " + jvmCase.name + " " + jvmMode;
+    jvmChosen[entry] = only.empty() || name.find(only) != std::string::npos;
+  }
   for (int i = 0; i < kCaseCount; ++i) {
     const BenchCase& c = kCases[i];
     const char* mode = c.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
     chosen[i] = only.empty() || (std::string(c.name) + " " + mode).find(only) != std::string::npos;
-    needed[i] = chosen[i] || (i == kJvmCase && jvmChosen);
+    needed[i] = chosen[i] || (i == kJvmCase && (jvmChosen[0] || jvmChosen[1]));
     if (!needed[i]) continue;
     inputs[i] = fInputPath(dir, c.layout, c.rows);
     if (std::find(written.begin(), written.end(), inputs[i]) != written.end()) continue;
@@ -526,14 +681,23 @@ int main(int argc, char** argv) {
     written.push_back(inputs[i]);
   }
   CaseSamples samples[kCaseCount] = {};
-  JvmSamples jvm{};
+  JvmSamples jvm[kJvmEntries] = {};
   for (int round = 0; round < runs; ++round) {
     for (int i = 0; i < kCaseCount; ++i) {
       if (chosen[i] && samples[i].failure.empty()) {
         fMeasureOnce(kCases[i], inputs[i], timeoutSeconds, &block, &samples[i]);
       }
     }
-    if (jvmChosen && jvm.failure.empty()) fMeasureJvm(jvmCase, inputs[kJvmCase], timeoutSeconds, &block, &jvm);
+    for (int entry = 0; entry < kJvmEntries; ++entry) {
+      if (jvmChosen[entry] && jvm[entry].failure.empty()) {
+        fMeasureJvm(jvmCase, entry, inputs[kJvmCase], timeoutSeconds, &block, &jvm[entry]);
+      }
+    }
+  }
+  // The typed entry gives what Tessaline.domain gives: the same result text and pictures.
+  if (chosen[kTypedCase] && chosen[kJvmCase] && samples[kTypedCase].failure.empty() &&
+      samples[kJvmCase].failure.empty() && samples[kTypedCase].digest != samples[kJvmCase].digest) {
+    samples[kTypedCase].failure = "output differs from Tessaline.domain's";
   }
 
   CaseFigures figures[kCaseCount] = {};
@@ -543,7 +707,7 @@ int main(int argc, char** argv) {
     if (!chosen[i]) continue;
     const BenchCase& c = kCases[i];
     const double mb = static_cast<double>(fFileSize(inputs[i].c_str())) / 1e6;
-    std::printf("%-13s %-5s %7d %6.1f", c.name, c.plotMode == kPlotModeAttenuation ? "att" : "lnerr", c.rows, mb);
+    std::printf("%-15s %-5s %7d %6.1f", c.name, c.plotMode == kPlotModeAttenuation ? "att" : "lnerr", c.rows, mb);
     if (!samples[i].failure.empty()) {
       std::printf("  failed: %s\n", samples[i].failure.c_str());
       ++failed;
@@ -559,31 +723,40 @@ int main(int argc, char** argv) {
     std::printf(" %7.2f %08x\n", f.whole / f.baseline, static_cast<unsigned>(samples[i].digest));
   }
 
-  // The JVM rows: its first call and the median of the later ones, against the baseline of the same file.
-  JvmFigures jvmFigures = {-1, -1};
-  if (jvmChosen) {
-    if (jvm.failure.empty() && ran[kJvmCase] && jvm.digest != samples[kJvmCase].digest) {
-      jvm.failure = "JVM: output differs from the forked calls";
-    }
-    const double mb = static_cast<double>(fFileSize(inputs[kJvmCase].c_str())) / 1e6;
-    const char* mode = jvmCase.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
-    if (!jvm.failure.empty()) {
-      std::printf("%-13s %-5s %7d %6.1f  failed: %s\n", "jvm first", mode, jvmCase.rows, mb, jvm.failure.c_str());
+  // The JVM rows of each entry: the first calls and the later ones, against the baseline of the same
+  // file. Tessaline.domain's JVM gives the forked calls' text and pictures; the typed API's gives its
+  // Analysis instead of the text, and the same pictures.
+  if (jvmChosen[0] && jvm[0].failure.empty() && ran[kJvmCase] && jvm[0].digest != samples[kJvmCase].digest) {
+    jvm[0].failure = "JVM: output differs from the forked calls";
+  }
+  if (jvmChosen[0] && jvmChosen[1] && jvm[0].failure.empty() && jvm[1].failure.empty() &&
+      jvm[1].pictureDigest != jvm[0].pictureDigest) {
+    jvm[1].failure = "JVM: pictures differ from Tessaline.domain's";
+  }
+  JvmFigures jvmFigures[kJvmEntries] = {};
+  const double jvmMb = static_cast<double>(fFileSize(inputs[kJvmCase].c_str())) / 1e6;
+  for (int entry = 0; entry < kJvmEntries; ++entry) {
+    if (!jvmChosen[entry]) continue;
+    const JvmSamples& js = jvm[entry];
+    if (!js.failure.empty()) {
+      std::printf("%-15s %-5s %7d %6.1f  failed: %s\n", kJvmRowNames[entry][0], jvmMode, jvmCase.rows, jvmMb,
+                  js.failure.c_str());
       ++failed;
-    } else {
-      jvmFigures = {fMedian(jvm.firsts), fMedian(jvm.laters)};
-      const double baseline = fMedian(jvm.baselines);
-      const char* names[] = {"jvm first", "jvm later"};
-      const double wholes[] = {jvmFigures.first, jvmFigures.later};
-      for (int k = 0; k < 2; ++k) {
-        std::printf("%-13s %-5s %7d %6.1f", names[k], mode, jvmCase.rows, mb);
-        fPrintSeconds(-1);
-        fPrintSeconds(-1);
-        fPrintSeconds(wholes[k]);
-        std::printf(" %7.1f %8s", mb / wholes[k], "-");
-        fPrintSeconds(baseline);
-        std::printf(" %7.2f %08x\n", wholes[k] / baseline, static_cast<unsigned>(jvm.digest));
-      }
+      continue;
+    }
+    JvmFigures& f = jvmFigures[entry];
+    f = {true, fMedian(js.firsts), fMedian(js.laters), fMedian(js.firstPeaks) / 1024.0,
+         fMedian(js.laterPeaks) / 1024.0, fMedian(js.baselines)};
+    const double wholes[] = {f.first, f.later};
+    const double peaks[] = {f.firstPeakMiB, f.laterPeakMiB};
+    for (int k = 0; k < 2; ++k) {
+      std::printf("%-15s %-5s %7d %6.1f", kJvmRowNames[entry][k], jvmMode, jvmCase.rows, jvmMb);
+      fPrintSeconds(-1);
+      fPrintSeconds(-1);
+      fPrintSeconds(wholes[k]);
+      std::printf(" %7.1f %8.1f", jvmMb / wholes[k], peaks[k]);
+      fPrintSeconds(f.baseline);
+      std::printf(" %7.2f %08x\n", wholes[k] / f.baseline, static_cast<unsigned>(js.digest));
     }
   }
 

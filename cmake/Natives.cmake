@@ -106,3 +106,33 @@ add_custom_command(OUTPUT "${TESSALINE_JAR}"
                    VERBATIM)
 add_custom_target(tessaline_jar ${all} DEPENDS "${TESSALINE_JAR}")
 add_dependencies(tessaline_jar tessaline_host ${native_targets})
+
+# The Maven artifact of the jar (cmake/PackMaven.cmake), in <build>/maven: the jar, its sources, the
+# documentation of the public API and the pom, under these coordinates.
+set(TESSALINE_MAVEN_GROUP tessaline)
+set(TESSALINE_MAVEN_ARTIFACT tessaline)
+set(TESSALINE_MAVEN_DIR "${CMAKE_BINARY_DIR}/maven")
+set(TESSALINE_MAVEN_NAME "${TESSALINE_MAVEN_ARTIFACT}-${PROJECT_VERSION}")
+set(TESSALINE_MAVEN_POM "${CMAKE_BINARY_DIR}/natives/${TESSALINE_MAVEN_NAME}.pom")
+configure_file(${PROJECT_SOURCE_DIR}/host/pom.xml.in "${TESSALINE_MAVEN_POM}" @ONLY)
+find_program(TESSALINE_JAVADOC javadoc PATHS "${JAVA_HOME}/bin" REQUIRED)
+string(REPLACE ";" "," maven_sources "${TESSALINE_HOST_SOURCES}")
+set(maven_outputs "")
+foreach(suffix .jar -sources.jar -javadoc.jar .pom)
+  list(APPEND maven_outputs "${TESSALINE_MAVEN_DIR}/${TESSALINE_MAVEN_NAME}${suffix}")
+endforeach()
+add_custom_command(OUTPUT ${maven_outputs}
+                   COMMAND ${CMAKE_COMMAND} -DJAR_TOOL=${Java_JAR_EXECUTABLE}
+                           -DJAVADOC=${TESSALINE_JAVADOC} -DRELEASE=${TESSALINE_JAVA_RELEASE}
+                           -DJAR=${TESSALINE_JAR} -DPOM=${TESSALINE_MAVEN_POM}
+                           -DSOURCES=${maven_sources}
+                           "-DSOURCE_ROOTS=${PROJECT_SOURCE_DIR}/host,${TESSALINE_GENERATED_JAVA}"
+                           -DAPI_PACKAGES=tessaline -DNAME=${TESSALINE_MAVEN_NAME}
+                           -DOUTPUT_DIR=${TESSALINE_MAVEN_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/natives/maven
+                           -P ${PROJECT_SOURCE_DIR}/cmake/PackMaven.cmake
+                   DEPENDS "${TESSALINE_JAR}" ${TESSALINE_HOST_SOURCES} "${TESSALINE_MAVEN_POM}"
+                           ${PROJECT_SOURCE_DIR}/cmake/PackMaven.cmake
+                   COMMENT "Packing the Maven artifact ${TESSALINE_MAVEN_NAME}"
+                   VERBATIM)
+add_custom_target(tessaline_maven ${all} DEPENDS ${maven_outputs})
+add_dependencies(tessaline_maven tessaline_jar)

@@ -47,8 +47,10 @@ void fMeasureMargin(const std::int32_t* values, const std::int32_t (&from)[kSett
 
 }  // namespace
 
+// Zeroes every field.
 void fClearAnswer() { std::memset(&iAnswer, 0, sizeof iAnswer); }
 
+// Keeps the counts the margins and the zero settings are bounded by.
 void fAnswerGrid(int rows, int columns, int blocks, int repeat) {
   iAnswer.rows = rows;
   iAnswer.columns = columns;
@@ -56,6 +58,8 @@ void fAnswerGrid(int rows, int columns, int blocks, int repeat) {
   iAnswer.repeat = repeat != 0 ? 1 : 0;
 }
 
+// Fills the lane's scores and zero settings, then, where the search found one, its best setting with
+// what was measured there and its six margins.
 void fAnswerLane(int lane, int packedBest) {
   LaneAnswer& a = iAnswer.lanes[lane];
   a.present = 1;
@@ -96,6 +100,7 @@ void fAnswerLane(int lane, int packedBest) {
   }
 }
 
+// Searches the lanes with data as one lane when there are two or more of them.
 void fAnswerCommon() {
   if (iAnswer.repeat != 0) return;
   unsigned lanes = 0;

@@ -44,6 +44,7 @@ int fErrorOf(const char* message) {
 
 }  // namespace
 
+// Records the error, then ends the process or, for the typed entry point, unwinds the call.
 void errorout(const char* message, const char* detail) {
   std::snprintf(returnMessage, sizeof returnMessage, "ERROR: %s: %s\n", message, detail);
   iRunError = fErrorOf(message);
@@ -60,11 +61,14 @@ void errorout(const char* message, const char* detail) {
   std::exit(1);
 }
 
+// Empties the record of the last error.
 void fClearRunError() {
   iRunError = kRunOk;
   sErrorDetail[0] = '\0';
 }
 
+// Walks back over the continuation bytes at the end of text to their lead byte, and cuts the lead
+// byte off when fewer continuation bytes follow it than it announces.
 void fDropCutCharacter(char* text) {
   std::size_t end = std::strlen(text), continuation = 0;
   while (end > 0 && continuation < 3 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) {

@@ -114,7 +114,7 @@ void fBuildFieldLookup() {
       iFirstColumnAt[index] = static_cast<std::uint8_t>(c + 1);
     }
   }
-  iWalkable = iLastBoundField < kWalkPositions;
+  iWalkable = iLastBoundField >= 0 && iLastBoundField < kWalkPositions;
   iWalkStoredBefore[0] = 0;
   for (int position = 0; iWalkable && position <= iLastBoundField; ++position) {
     const int link = iFirstColumnAt[position];
@@ -472,7 +472,8 @@ int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, 
   if (length % kChunkBytes == 0) commaBits[chunks - 1] = 0;
   if (text[length - 1] != ',') commaBits[length / kChunkBytes] |= std::uint64_t{1} << (length % kChunkBytes);
   const WalkSlot* slot = iWalk;
-  const WalkSlot* const end = iWalk + (iLastBoundField + 1);  // no field bound: iWalk itself
+  // One past the last bound position; iWalk itself when no position is bound (iLastBoundField -1).
+  const WalkSlot* const end = iWalk + (iLastBoundField + 1);
   std::size_t start = 0;  // where the field of *slot starts
   for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
     for (std::uint64_t bits = commaBits[chunk]; bits != 0 && slot != end; bits &= bits - 1) {

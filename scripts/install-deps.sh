@@ -15,6 +15,9 @@ packages=(
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu  # the Linux aarch64 build
   qemu-user                                # runs the aarch64 build's tests here
   junit5                                   # the Java API's tests (its console launcher)
+  maven libmaven-compiler-plugin-java libmaven-resources-plugin-java libmaven-jar-plugin-java \
+  libmaven-install-plugin-java libmaven-javadoc-plugin-java libmaven-source-plugin-java \
+  libsurefire-java                         # a Maven project that depends on the artifact, offline
 )
 
 sudo_cmd=()

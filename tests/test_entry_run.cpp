@@ -39,6 +39,42 @@ class RunDriver : public ::testing::Test {
   }
 };
 
+// A file with every kind of column, for the calls before the call under test.
+const char* const kFourLanes = "cm,c1,c2,run,At0,Bo0,LnErs0,LnErs1,LnErs2,LnErs3\n"
+                               "1,2,1,3,7,9,0,1,2,3\n2,3,0,1,4,5,6,7,8,9\n";
+
+// The last line of a result text: the path of the last picture.
+std::string lastPicture(const std::string& result) {
+  const std::size_t start = result.rfind('\n', result.size() - 2) + 1;
+  return result.substr(start, result.size() - 1 - start);
+}
+
+// A later call gives what it gives in a fresh process, whatever the call before it read: lanes,
+// ranges, the run column and the cells a short line leaves alone all come from its own file.
+TEST_F(RunDriver, EveryCallStartsFromTheStateAtLoad) {
+  const struct {
+    const char* what;
+    const char* later;
+  } cases[] = {
+      {"two lanes after four", "cm,c1,c2,LnErs0,LnErs1\n1,1,0,0,4\n2,2,0,5,0\n"},
+      {"no run, At or Bo column", "cm,c1,c2,LnErs2\n3,3,0,0\n"},
+      {"a bare At bound to the only lane", "cm,c1,c2,LnErs1,At\n1,1,0,0,12\n"},
+      {"no cm column", "c1,c2,LnErs0\n4,0,0\n5,0,7\n"},
+      {"short lines leave cells alone", "cm,c1,c2,LnErs0,LnErs1\n1,1\n2,2,0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("later.txt", c.later);
+    resetToLoadState();
+    const std::string fresh = run("later.txt");
+    const std::string freshPicture = entry_test::readFile(lastPicture(fresh));
+    writeFile("earlier.txt", kFourLanes);
+    run("earlier.txt");
+    EXPECT_EQ(run("later.txt"), fresh);
+    EXPECT_EQ(entry_test::readFile(lastPicture(fresh)), freshPicture);
+  }
+}
+
 struct SummaryCase {
   const char* name;
   const char* text;
@@ -327,6 +363,19 @@ TEST_F(RunDriverDeath, FailuresEndTheProcessWithTheirError) {
         ::testing::ExitedWithCode(1), "^" + entry_test::escapeRegex(c.error) + "same\n$")
         << c.what;
   }
+}
+
+TEST_F(RunDriverDeath, AFileThatBindsNothingAfterOneThatDidHasNoData) {
+  // The empty header binds no column, so the long lines of digits and commas below it are data
+  // lines of no column at all, as in a fresh process.
+  writeFile("earlier.txt", kFourLanes);
+  writeFile("unbound.txt", "\n1,2,3,4,5,6,7,8,9,10,11\n12,13,14,15,16,17,18\n");
+  EXPECT_EXIT(
+      {
+        run("earlier.txt");
+        run("unbound.txt");
+      },
+      ::testing::ExitedWithCode(1), "^ERROR: No data to process: unbound.txt\n$");
 }
 
 TEST_F(RunDriverDeath, NullPathCannotBeOpened) {

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Starts a run the way the run driver does (row and line counts to 0) and hands the lines to the parser
-// with their 1-based numbers.
+// Sets the row and line counts to 0, and nothing else, then hands the lines to the parser with their
+// 1-based numbers: what the parser itself keeps from one file to the next shows (the run driver puts
+// all of it back to its state at load before each file, with fTableReset).
 void run(const std::vector<std::string>& lines) {
   iTable = 0;
   iInputLine = 0;
@@ -325,6 +326,20 @@ TEST_F(Parser, BareNamesAndMinimaCarryOverIntoTheNextRun) {
   run({"LnErs0,At", "0,3"});
   run({"At0", "9"});
   EXPECT_EQ(iMinAt0, 3) << "a numbered name does not preset the minimum";
+}
+
+TEST_F(Parser, AResetTableParsesAsAFreshOne) {
+  run({"cm,c1,c2,LnErs0,At,Bo", "9,2,3,10,4,5", "8,2,3,12,6,7"});
+  fTableReset();
+  for (const TableColumn& column : kTableColumns) {
+    EXPECT_EQ(column.cells[0], 0);
+    EXPECT_EQ(column.cells[1], 0);
+  }
+  for (const std::int32_t* item : tableBookkeeping()) EXPECT_EQ(*item, 0);
+  // An empty header binds nothing, so a long line of digits and commas stores nothing either.
+  run({"", "1,2,3,4,5,6,7,8,9,10,11,12", "4,5"});
+  EXPECT_EQ(iTable, 0);
+  EXPECT_EQ(iMaxCm, 0);
 }
 
 TEST_F(Parser, OneFieldFeedsEveryColumnBoundAtItsPosition) {

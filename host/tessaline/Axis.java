@@ -14,7 +14,7 @@ public enum Axis {
   /** The C2 setting (selector 2). */
   C2;
 
-  /** Returns the library's selector number for this setting: 0 CM, 1 C1, 2 C2. */
+  /** {@return the library's selector number for this setting: 0 CM, 1 C1, 2 C2} */
   public int selector() {
     return ordinal();
   }

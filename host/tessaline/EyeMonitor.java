@@ -2,23 +2,18 @@
 //
 // The typed Java API of TessalineInterface: analyses one eye-monitor file, one call at a time, and
 // returns what the library found as an Analysis. It checks beforehand what it can (the arguments, the
-// input file, the length of the paths the library holds) and throws for those; every other failure
-// is the library's own and ends the process.
+// input file, the length of the paths the library holds) and throws for those; a failure inside the
+// library is thrown as an AnalysisException, after which the application and the library go on.
 
 package tessaline;
 
 import java.io.IOException;
-import java.lang.invoke.MethodHandle;
-import java.lang.invoke.MethodHandles;
-import java.lang.invoke.MethodType;
-import java.lang.reflect.UndeclaredThrowableException;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.attribute.BasicFileAttributes;
-import java.nio.file.attribute.FileTime;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
@@ -28,30 +23,28 @@ import java.util.Objects;
  *
  * <pre>{@code
  * Analysis analysis = EyeMonitor.analyse(Path.of("run/data.txt"), PlotMode.LANE_ERRORS);
- * System.out.println(analysis.largestCm() + " " + analysis.pictures());
+ * for (LaneAnalysis lane : analysis.lanes()) {
+ *   System.out.println(lane.lane() + ": " + lane.best().map(BestSetting::setting));
+ * }
  * }</pre>
  *
  * <p>Each analysis writes one BMP picture per lane with data beside the input file, named after it
  * without a final {@code .txt}, the plot mode's tag and the lane: {@code run/data_lnerr_Lane0.bmp}
- * and so on. Calls from several threads run one after another.
+ * and so on. Calls from several threads run one after another, and each gives what it would give in
+ * a fresh process, whatever files earlier calls read.
  *
- * <p><b>A failure inside the library ends the whole process</b> with exit status 1 and one line on
- * standard error, such as {@code ERROR: No data to process: run/data.txt}: a file without data rows,
- * a table that overflows, a picture that cannot be written, memory that runs out. Nothing is thrown
- * for those and the virtual machine does not get to run its shutdown hooks. What can be seen before
- * the call (a null argument, an input that is missing, unreadable or a folder, a path longer than the
- * library holds) is thrown as an exception, and then the library is not called.
- *
- * <p>All the library's state is process-wide and carries over from one call to the next: a file that
- * names fewer columns than an earlier call's still sees that call's lanes (see the library's
- * documentation of its measurement table).
+ * <p>What can be seen before the call (a null argument, an input that is missing, unreadable or a
+ * folder, a path longer than the library holds) is thrown as the exception it is, and then the
+ * library is not called. A failure inside the library (a file without data rows, a table that
+ * overflows, a picture that cannot be written, memory that runs out) is thrown as an {@link
+ * AnalysisException} that names the {@link AnalysisError} and lists the pictures written before it;
+ * nothing is written to standard error, and the application and the library go on.
  */
 public final class EyeMonitor {
   // The library holds a path of 255 bytes of modified UTF-8 (the input path, and each picture path).
   private static final int PATH_LIMIT = 255;
   // An eye-monitor file has up to four lanes, and each lane with data gets one picture.
   private static final int LANES = 4;
-  private static final Object CALLS = new Object();
 
   private EyeMonitor() {}
 
@@ -59,6 +52,10 @@ public final class EyeMonitor {
    * Analyses {@code file} with C1 along each block, CM up its cells and one block per C2, the
    * layout of the tessaline command.
    *
+   * @param file the eye-monitor file
+   * @param mode what the cells show
+   * @return the largest settings, the ranges, the pictures written and each lane's answer
+   * @throws IOException as {@link #analyse(Path, PlotMode, Axis, Axis, Axis)} throws it
    * @see #analyse(Path, PlotMode, Axis, Axis, Axis)
    */
   public static Analysis analyse(Path file, PlotMode mode) throws IOException {
@@ -73,14 +70,15 @@ public final class EyeMonitor {
    * @param column the setting that runs along each block
    * @param row the setting that runs up the cells of a block
    * @param block the setting that runs from block to block
-   * @return the largest settings, the ranges and the pictures written
+   * @return the largest settings, the ranges, the pictures written and each lane's answer
    * @throws NullPointerException when an argument is null
    * @throws NoSuchFileException when {@code file} does not exist
    * @throws AccessDeniedException when {@code file} cannot be read
    * @throws FileSystemException when {@code file} is a folder
-   * @throws IOException when the file's attributes cannot be read
    * @throws IllegalArgumentException when the path of {@code file}, or of a picture beside it, is
    *     longer than the library holds (255 bytes of modified UTF-8)
+   * @throws AnalysisException when the analysis fails inside the library
+   * @throws IOException when the file's attributes cannot be read
    */
   public static Analysis analyse(Path file, PlotMode mode, Axis column, Axis row, Axis block)
       throws IOException {
@@ -94,21 +92,15 @@ public final class EyeMonitor {
       throw new FileSystemException(path, null, "is a folder, not an eye-monitor file");
     }
     if (!Files.isReadable(file)) throw new AccessDeniedException(path);
-    List<Path> candidates = pictureCandidates(path, mode);
+    List<Path> pictures = pictureCandidates(path, mode);
     checkLength(path);
-    checkLength(candidates.get(LANES - 1).toString());
+    checkLength(pictures.get(LANES - 1).toString());
 
-    synchronized (CALLS) {
-      List<Stamp> before = new ArrayList<>();
-      for (Path picture : candidates) before.add(Stamp.of(picture));
-      String result = call(path, mode, column, row, block);
-      List<Path> written = new ArrayList<>();
-      for (int lane = 0; lane < LANES; ++lane) {
-        Stamp after = Stamp.of(candidates.get(lane));
-        if (after != null && !after.equals(before.get(lane))) written.add(candidates.get(lane));
-      }
-      return Analysis.fromResult(result, written);
-    }
+    NativeAnalysis.Outcome outcome = NativeAnalysis.call(path, column.selector(), row.selector(),
+                                                         block.selector(), mode.number(), pictures);
+    AnalysisError error = outcome.error();
+    if (error != null) throw new AnalysisException(error, outcome.text(), outcome.written());
+    return outcome.analysis();
   }
 
   // Returns the path of each lane's picture for the input path and mode, lane 0 first: the input
@@ -134,51 +126,6 @@ public final class EyeMonitor {
     if (bytes > PATH_LIMIT) {
       throw new IllegalArgumentException(
           "the library holds paths of up to " + PATH_LIMIT + " bytes, not " + bytes + ": " + path);
-    }
-  }
-
-  // Calls Tessaline.domain on path; the host class loads the library first.
-  private static String call(String path, PlotMode mode, Axis column, Axis row, Axis block) {
-    try {
-      return (String) Host.DOMAIN.invokeExact(1, path, "", column.selector(), row.selector(),
-                                              block.selector(), mode.number());
-    } catch (RuntimeException | Error failure) {
-      throw failure;
-    } catch (Throwable failure) {
-      throw new UndeclaredThrowableException(failure);
-    }
-  }
-
-  // What tells one version of a picture file from another: the file's identity where the system has
-  // one (a rewritten picture is a new file), its modification time and its size. Null for no file.
-  private record Stamp(Object key, FileTime modified, long size) {
-    static Stamp of(Path picture) {
-      try {
-        BasicFileAttributes a = Files.readAttributes(picture, BasicFileAttributes.class);
-        return new Stamp(a.fileKey(), a.lastModifiedTime(), a.size());
-      } catch (IOException none) {
-        return null;
-      }
-    }
-  }
-
-  // The native method Tessaline.domain. The host class lies in the unnamed package, which code in a
-  // named package cannot name, so it is looked up by name in this class's own class loader, where
-  // the library is loaded for it. Looked up on the first call.
-  private static final class Host {
-    static final MethodHandle DOMAIN = find();
-
-    private static MethodHandle find() {
-      try {
-        Class<?> host = Class.forName("Tessaline", true, EyeMonitor.class.getClassLoader());
-        return MethodHandles.publicLookup().findStatic(
-            host, "domain", MethodType.methodType(String.class, int.class, String.class,
-                                                  String.class, int.class, int.class, int.class,
-                                                  int.class));
-      } catch (ReflectiveOperationException missing) {
-        throw new LinkageError("the host class Tessaline with its native method domain is missing",
-                               missing);
-      }
     }
   }
 }

@@ -90,9 +90,9 @@ public final class NativeLoader {
   /** The system property that names, as an absolute path, the folder the jar's native is copied into. */
   public static final String FOLDER_PROPERTY = "tessaline.tmpdir";
 
-  // The version of this library. The folder and the file of each copy carry it, so that copies of two
-  // versions never meet, in one virtual machine or in one temporary folder.
-  static final String VERSION = "1.0.0";
+  // The version of this library (the build's). The folder and the file of each copy carry it, so that
+  // copies of two versions never meet, in one virtual machine or in one temporary folder.
+  static final String VERSION = Version.number();
 
   // The library's name for System.mapLibraryName, and where the jar keeps its natives: the index
   // holds one "<platform>/<file> <SHA-256 in hex>" a line, each file lies under natives/.

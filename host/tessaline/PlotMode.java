@@ -22,12 +22,12 @@ public enum PlotMode {
     this.tag = tag;
   }
 
-  /** Returns the library's number for this mode: 0 attenuation, 1 boost, 2 lane errors. */
+  /** {@return the library's number for this mode: 0 attenuation, 1 boost, 2 lane errors} */
   public int number() {
     return number;
   }
 
-  /** Returns the tag of this mode in picture names and on the command line: att, boost or lnerr. */
+  /** {@return the tag of this mode in picture names and on the command line: att, boost, lnerr} */
   public String tag() {
     return tag;
   }
@@ -35,6 +35,8 @@ public enum PlotMode {
   /**
    * Returns the mode whose tag is {@code tag}.
    *
+   * @param tag att, boost or lnerr
+   * @return the mode with that tag
    * @throws IllegalArgumentException when no mode has that tag
    */
   public static PlotMode fromTag(String tag) {

@@ -2,9 +2,10 @@
 #
 # What the tests of every cross-built native share (tests/windows_wine.cmake, tests/aarch64_qemu.cmake
 # include it): a build fixture that cross-compiles the library and the test host into the native's
-# folder, call cases under the native's runner, and comparisons of its pictures with those of this
-# machine's build. A module first names its platform's test prefix, runner and environment with
-# tessaline_cross_platform, then adds cases with tessaline_cross_call and tessaline_cross_compare.
+# folder, call cases under the native's runner, and comparisons of its pictures, and of its typed
+# entry's answers, with those of this machine's build. A module first names its platform's test prefix, runner and environment with
+# tessaline_cross_platform, then adds cases with tessaline_cross_call, tessaline_cross_compare and
+# tessaline_cross_typed.
 include_guard(GLOBAL)
 
 set(TESSALINE_CROSS_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}")
@@ -16,6 +17,12 @@ set(TESSALINE_CROSS_SCRATCH "${TESSALINE_TEST_SCRATCH}/cross")
 add_executable(GenEyeMonitor ${TESSALINE_CROSS_SCRIPTS}/GenEyeMonitor.cpp)
 add_executable(LinuxRun ${TESSALINE_CROSS_SCRIPTS}/LinuxRun.cpp)
 target_link_libraries(LinuxRun PRIVATE tessaline_core)
+# The cross builds' test host, built for this machine: the reference side of the typed comparisons,
+# loading this build's own native.
+add_executable(LinuxNativeHost ${TESSALINE_CROSS_SCRIPTS}/NativeHost.cpp)
+target_include_directories(LinuxNativeHost PRIVATE ${JNI_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR})
+target_link_libraries(LinuxNativeHost PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(LinuxNativeHost TessalineInterface)
 
 cmake_host_system_information(RESULT TESSALINE_CORES QUERY NUMBER_OF_LOGICAL_CORES)
 
@@ -93,12 +100,37 @@ function(tessaline_cross_compare platform name seed rows ending selectors mode)
                        ENVIRONMENT "${TESSALINE_CROSS_ENVIRONMENT_${platform}}")
 endfunction()
 
-# The comparisons every native gets: each plot mode, both line endings, swapped axes and repeat mode.
+# One comparison of platform's typed entry with this machine's (CompareTyped.cmake): failing calls
+# followed by good ones in one process, on files of generator seed seed and the fixture small.txt,
+# with line ending, axis selectors (column, row, block) and plot mode, then the fixtures the case
+# needs beyond the native's build.
+function(tessaline_cross_typed platform name seed ending selectors mode)
+  set(prefix ${TESSALINE_CROSS_PREFIX_${platform}})
+  add_test(NAME ${prefix}_typed_${name}
+           COMMAND ${CMAKE_COMMAND} -DGENERATOR=$<TARGET_FILE:GenEyeMonitor>
+                   -DLINUX_HOST=$<TARGET_FILE:LinuxNativeHost>
+                   -DLINUX_LIBRARY=$<TARGET_FILE:TessalineInterface>
+                   -DRUNNER=${TESSALINE_CROSS_RUNNER_${platform}}
+                   -DHOST=${TESSALINE_CROSS_HOST_${platform}}
+                   -DLIBRARY=${TESSALINE_CROSS_LIBRARY_${platform}}
+                   -DSMALL=${TESSALINE_CROSS_FIXTURES}/small.txt
+                   -DWORK=${TESSALINE_CROSS_SCRATCH}/${prefix}_typed_${name} -DSEED=${seed}
+                   -DENDING=${ending} -DSELECTORS=${selectors} -DMODE=${mode}
+                   -P ${TESSALINE_CROSS_SCRIPTS}/CompareTyped.cmake)
+  set_tests_properties(${prefix}_typed_${name} PROPERTIES
+                       FIXTURES_REQUIRED "${prefix}_native;${ARGN}" TIMEOUT 120
+                       ENVIRONMENT "${TESSALINE_CROSS_ENVIRONMENT_${platform}}")
+endfunction()
+
+# The comparisons every native gets: each plot mode, both line endings, swapped axes and repeat mode;
+# and the typed entry's errors followed by a good call, with the usual and with swapped axes.
 function(tessaline_cross_compare_all platform)
   tessaline_cross_compare(${platform} attenuation 11 1 lf "1,0,2" 0 ${ARGN})
   tessaline_cross_compare(${platform} boost_crlf 12 1 crlf "1,0,2" 1 ${ARGN})
   tessaline_cross_compare(${platform} errors_swapped_axes 13 1 crlf "0,1,2" 2 ${ARGN})
   tessaline_cross_compare(${platform} repeat_mode 14 3 crlf "1,0,2" 2 ${ARGN})
+  tessaline_cross_typed(${platform} errors_then_good 15 crlf "1,0,2" 2 ${ARGN})
+  tessaline_cross_typed(${platform} errors_then_good_attenuation 16 lf "0,1,2" 0 ${ARGN})
 endfunction()
 
 # The call cases every native gets, from the fixtures of tests/fixtures/cross; the arguments are the

@@ -1,19 +1,30 @@
 // tests/cross/NativeHost.cpp
 //
-// A program of a cross build that stands in for the virtual machine: it loads the library that build
-// made (TessalineInterface.dll, or libTessalineInterface.so for Linux on another processor), finds the
-// entry point under each of its export names, and calls it through a JNI environment of its own that
-// offers only the three string functions the entry point may use. Run under Wine or qemu by the cross
-// tests (tests/windows_wine.cmake, tests/aarch64_qemu.cmake).
+// A program that stands in for the virtual machine: it loads a build's library (TessalineInterface.dll,
+// or libTessalineInterface.so), finds both entry points under each of their export names, and calls
+// one of them through a JNI environment of its own that offers only what the entry points may use:
+// the three string functions, and for the typed entry GetArrayLength and SetIntArrayRegion. The cross
+// tests (tests/windows_wine.cmake, tests/aarch64_qemu.cmake) run it under Wine or qemu, and built for
+// this machine on its own native for the reference of the typed calls.
 //
 //   NativeHost <library> <calls> <path switch> <input path> <second text> <column> <row> <block> <mode>
+//   NativeHost <library> typed <column> <row> <block> <mode> <input path>...
+//
+// The first form calls Tessaline.domain's entry <calls> times and prints the result text of every call
+// to standard output, unchanged. The second calls the typed entry (tessaline.NativeAnalysis.run) once
+// per input path, in order, in this one process, and prints for call k
+//
+//   call k: error <number>
+//   <the result text, or the error's detail and a line feed>
+//   answer: <the answer's ints, separated by blanks>
 //
 // An input path of "hex:" and hexadecimal digits passes the bytes they spell, exactly as a JVM would
 // hand over a path beyond ASCII (modified UTF-8), whatever the command line's own encoding.
-// Prints the result text of every call to standard output, unchanged. Exits 0 when all went well,
-// 2 on a wrong command line or a library that cannot be loaded or lacks an export name, 3 when the
-// library breaks the JNI contract (an unexpected JNI function, a string not released or released
-// twice). A fatal error inside the library ends the process with the library's own status, 1.
+// Exits 0 when all went well (a typed call that reports an error included), 2 on a wrong command line
+// or a library that cannot be loaded or lacks an export name, 3 when the library breaks the JNI
+// contract (an unexpected JNI function, a string not released or released twice, an array region
+// outside the array, a typed call that does not set the whole answer once). A fatal error inside
+// Tessaline.domain ends the process with the library's own status, 1.
 #include <jni.h>
 
 #ifdef _WIN32
@@ -32,31 +43,46 @@
 #include <utility>
 #include <vector>
 
+#include "entry/Answer.h"
+
 static_assert(sizeof(jint) == 4 && sizeof(jlong) == 8 && sizeof(jbyte) == 1, "JNI integer widths");
 static_assert(static_cast<jbyte>(-1) < 0, "jbyte is signed");
 
 namespace {
 
-constexpr int kArgumentCount = 10;  // the program name and nine arguments
+constexpr int kArgumentCount = 10;       // the program name and nine arguments
+constexpr int kTypedArgumentCount = 8;   // the program name, six arguments and at least one path
 constexpr int kSlotCount = sizeof(JNINativeInterface_) / sizeof(void*);
 
-// The names the entry point is exported under: 32-bit Windows adds the standard-call decoration for
-// nine 4-byte arguments; everywhere else the plain name is the only one.
+// The names each entry point is exported under: 32-bit Windows adds the standard-call decoration for
+// the bytes of its arguments (nine and eight 4-byte ones); everywhere else the plain name is the only
+// one.
 #if defined(_WIN32) && !defined(_WIN64)
-const char* const kExportNames[] = {"Java_Tessaline_domain", "Java_Tessaline_domain@36"};
+const char* const kDomainNames[] = {"Java_Tessaline_domain", "Java_Tessaline_domain@36"};
+const char* const kTypedNames[] = {"Java_tessaline_NativeAnalysis_run",
+                                   "Java_tessaline_NativeAnalysis_run@32"};
 #else
-const char* const kExportNames[] = {"Java_Tessaline_domain"};
+const char* const kDomainNames[] = {"Java_Tessaline_domain"};
+const char* const kTypedNames[] = {"Java_tessaline_NativeAnalysis_run"};
 #endif
 
-// The entry point as the virtual machine sees it, in the platform's JNI calling convention.
+// The entry points as the virtual machine sees them, in the platform's JNI calling convention.
 using DomainFunction = jstring(JNICALL*)(JNIEnv*, jclass, jint, jstring, jstring, jint, jint, jint,
                                          jint);
+using TypedFunction = jstring(JNICALL*)(JNIEnv*, jclass, jstring, jint, jint, jint, jint, jintArray);
 
 // A Java string of this host: its modified UTF-8 bytes and what the DLL did with them.
 struct HostString {
   std::string utf;
   int gets = 0;      // GetStringUTFChars calls
   int releases = 0;  // ReleaseStringUTFChars calls with this string and its own bytes
+};
+
+// A Java int array of this host: its ints and what the library did with them.
+struct HostIntArray {
+  std::vector<jint> ints;
+  int sets = 0;        // SetIntArrayRegion calls
+  bool whole = false;  // the last one set every int
 };
 
 JNIEnv_ hostEnv;
@@ -122,6 +148,25 @@ jstring JNICALL fNewStringUTF(JNIEnv* env, const char* utf) {
   return reinterpret_cast<jstring>(hs);
 }
 
+HostIntArray* fHostArray(jarray a) { return reinterpret_cast<HostIntArray*>(a); }
+
+jsize JNICALL fGetArrayLength(JNIEnv* env, jarray a) {
+  if (env != &hostEnv) fBroken("GetArrayLength with a foreign environment");
+  if (a == nullptr) fBroken("GetArrayLength with a null array");
+  return static_cast<jsize>(fHostArray(a)->ints.size());
+}
+
+void JNICALL fSetIntArrayRegion(JNIEnv* env, jintArray a, jsize start, jsize length, const jint* from) {
+  if (env != &hostEnv) fBroken("SetIntArrayRegion with a foreign environment");
+  HostIntArray* array = fHostArray(a);
+  if (array == nullptr || from == nullptr || start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > array->ints.size())
+    fBroken("SetIntArrayRegion outside the array");
+  std::memcpy(array->ints.data() + start, from, sizeof(jint) * static_cast<std::size_t>(length));
+  ++array->sets;
+  array->whole = start == 0 && static_cast<std::size_t>(length) == array->ints.size();
+}
+
 // Loads the library at path, or ends the host with status 2.
 void* fLoad(const char* path) {
 #ifdef _WIN32
@@ -141,7 +186,7 @@ void* fLoad(const char* path) {
 }
 
 // Finds an export of the library by name, or ends the host with status 2.
-DomainFunction fExport(void* library, const char* name) {
+void (*fExport(void* library, const char* name))() {
 #ifdef _WIN32
   void (*f)() = reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name));
 #else
@@ -151,38 +196,26 @@ DomainFunction fExport(void* library, const char* name) {
     std::fprintf(stderr, "NativeHost: the library does not export %s\n", name);
     std::exit(2);
   }
-  return reinterpret_cast<DomainFunction>(f);
+  return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != kArgumentCount) {
-    std::fprintf(stderr, "usage: NativeHost <library> <calls> <path switch> <input path> "
-                         "<second text> <column> <row> <block> <mode>\n");
-    return 2;
-  }
-#ifdef _WIN32
-  // The result texts go out byte for byte, without a carriage return before each line feed.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-
-  void* library = fLoad(argv[1]);
-  const DomainFunction domain = fExport(library, kExportNames[0]);
-  for (const char* name : kExportNames) {
-    if (fExport(library, name) != domain) {
-      std::fprintf(stderr, "NativeHost: the export names lead to different addresses\n");
-      return 2;
+// Finds an entry point under each of its names, or ends the host with status 2 when one is missing
+// or two lead to different addresses.
+template <typename Function, std::size_t kNames>
+Function fEntryPoint(void* library, const char* const (&names)[kNames]) {
+  void (*const first)() = fExport(library, names[0]);
+  for (const char* name : names) {
+    if (fExport(library, name) != first) {
+      std::fprintf(stderr, "NativeHost: the export names of %s lead to different addresses\n", names[0]);
+      std::exit(2);
     }
   }
+  return reinterpret_cast<Function>(first);
+}
 
-  fFillUnexpected(std::make_integer_sequence<int, kSlotCount>());
-  hostFunctions.GetStringUTFChars = fGetStringUTFChars;
-  hostFunctions.ReleaseStringUTFChars = fReleaseStringUTFChars;
-  hostFunctions.NewStringUTF = fNewStringUTF;
-  hostEnv.functions = &hostFunctions;
-
-  const int calls = std::atoi(argv[2]);
+// Calls Tessaline.domain's entry calls times with the arguments of the first form of the command line
+// and prints each result text.
+void fDomainCalls(DomainFunction domain, int calls, char** argv) {
   for (int call = 0; call < calls; ++call) {
     HostString path;
     path.utf = fArgumentBytes(argv[4]);
@@ -197,6 +230,66 @@ int main(int argc, char** argv) {
     if (madeStrings.size() != madeBefore + 1 || result != reinterpret_cast<jstring>(madeStrings.back()))
       fBroken("the result must be the one string made by NewStringUTF");
     std::fputs(fHostString(result)->utf.c_str(), stdout);
+  }
+}
+
+// Calls the typed entry once per path of paths (argc - first of them) with the selectors and plot
+// mode of the second form of the command line, and prints each call's error, text and answer.
+void fTypedCalls(TypedFunction run, char** argv, int first, int argc) {
+  for (int at = first; at < argc; ++at) {
+    HostString path;
+    path.utf = fArgumentBytes(argv[at]);
+    HostIntArray answer;
+    answer.ints.assign(kAnswerInts, 0);
+    const std::size_t madeBefore = madeStrings.size();
+    jstring result = run(&hostEnv, nullptr, reinterpret_cast<jstring>(&path), std::atoi(argv[3]),
+                         std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                         reinterpret_cast<jintArray>(&answer));
+    if (path.gets != 1 || path.releases != 1) fBroken("the path must be converted once and released once");
+    if (answer.sets != 1 || !answer.whole) fBroken("the whole answer must be set once");
+    if (madeStrings.size() != madeBefore + 1 || result != reinterpret_cast<jstring>(madeStrings.back()))
+      fBroken("the result must be the one string made by NewStringUTF");
+    const std::string& text = fHostString(result)->utf;
+    std::printf("call %d: error %d\n%s%s", at - first + 1, static_cast<int>(answer.ints[0]),
+                text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n");
+    std::printf("answer:");
+    for (jint value : answer.ints) std::printf(" %d", static_cast<int>(value));
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool typed = argc > 2 && std::strcmp(argv[2], "typed") == 0;
+  if (typed ? argc < kTypedArgumentCount : argc != kArgumentCount) {
+    std::fprintf(stderr, "usage: NativeHost <library> <calls> <path switch> <input path> "
+                         "<second text> <column> <row> <block> <mode>\n"
+                         "       NativeHost <library> typed <column> <row> <block> <mode> "
+                         "<input path>...\n");
+    return 2;
+  }
+#ifdef _WIN32
+  // The result texts go out byte for byte, without a carriage return before each line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+
+  void* library = fLoad(argv[1]);
+  const auto domain = fEntryPoint<DomainFunction>(library, kDomainNames);
+  const auto run = fEntryPoint<TypedFunction>(library, kTypedNames);
+
+  fFillUnexpected(std::make_integer_sequence<int, kSlotCount>());
+  hostFunctions.GetStringUTFChars = fGetStringUTFChars;
+  hostFunctions.ReleaseStringUTFChars = fReleaseStringUTFChars;
+  hostFunctions.NewStringUTF = fNewStringUTF;
+  hostFunctions.GetArrayLength = fGetArrayLength;
+  hostFunctions.SetIntArrayRegion = fSetIntArrayRegion;
+  hostEnv.functions = &hostFunctions;
+
+  if (typed) {
+    fTypedCalls(run, argv, kTypedArgumentCount - 1, argc);
+  } else {
+    fDomainCalls(domain, std::atoi(argv[2]), argv);
   }
   std::fflush(stdout);
   return 0;

@@ -3,7 +3,8 @@
 // Plain models of the analysis, written straight from its rules with direct loops over the table and
 // the grid, no index and no shortcut: the pass scores, the repeat check and the best-setting search
 // (every centre, every radius, every cell of every disc, then the tie-break over enlarged discs). The
-// analysis unit tests and the analysis fuzz target compare them with the library's own functions.
+// analysis unit tests and the analysis fuzz target compare them with the library's own functions; the
+// model of a call's answer (AnswerModel.h) searches with them.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -69,16 +70,16 @@ inline int ModelPeakPoints(int nCm, int nC1, int nC2, int nRun) {
   return most > 2 ? 1 : 0;
 }
 
-// Returns the packed best setting of lane over planes 0..nC2-1 (nC2 at most 7), as fAnalyzeBER does.
-// When candidates is given it receives every zero disc of the largest radius, in the order plane, C1,
-// CM, and *winner the index of the one the tie-break picks (0 when there is only one); both are left
-// empty and untouched when no disc is found.
-inline int ModelAnalyzeBER(int lane, int nC2, std::vector<StkRecord>* candidates = nullptr,
-                           int* winner = nullptr) {
+// Returns the packed best setting over planes 0..nC2-1 (nC2 at most 7) of a lane whose row i has the
+// plot value value[i], as fAnalyzeBER does for a lane of the table. When candidates is given it
+// receives every zero disc of the largest radius, in the order plane, C1, CM, and *winner the index
+// of the one the tie-break picks (0 when there is only one); both are left empty and untouched when no
+// disc is found.
+inline int ModelSearchBest(const std::int32_t* value, int nC2,
+                           std::vector<StkRecord>* candidates = nullptr, int* winner = nullptr) {
   using analysis_model::fInDisc;
   using analysis_model::kSide;
   if (candidates != nullptr) candidates->clear();
-  const std::int32_t* value = fPlotColumn(lane);
   if (value == nullptr || nC2 <= 0) return 0;
   std::int32_t grid[kSide][kSide];
   analysis_model::fClear(grid);
@@ -133,4 +134,11 @@ inline int ModelAnalyzeBER(int lane, int nC2, std::vector<StkRecord>* candidates
   const StkRecord& w = records[best];
   return static_cast<int>((static_cast<std::uint32_t>(w.radius) << 24) | ((w.cm & 255) << 16) |
                           ((w.c1 & 255) << 8) | (w.c2 & 255));
+}
+
+// Returns the packed best setting of lane over planes 0..nC2-1 (nC2 at most 7), as fAnalyzeBER does;
+// candidates and winner as for ModelSearchBest.
+inline int ModelAnalyzeBER(int lane, int nC2, std::vector<StkRecord>* candidates = nullptr,
+                           int* winner = nullptr) {
+  return ModelSearchBest(fPlotColumn(lane), nC2, candidates, winner);
 }

@@ -1,11 +1,12 @@
 // tests/support/FakeJni.h
 //
-// A JNI environment of the tests' own, standing in for the virtual machine when a test calls the
-// entry point directly: Java strings are FakeString objects, and the function table offers only the
-// three string functions the entry point may use. Every other slot records that it was called. A
-// string can be told to fail its conversion (GetStringUTFChars gives null, as a JVM does when out of
-// memory), and the result string can be made to fail (NewStringUTF gives null). Safe for several
-// threads, each with an environment of its own.
+// A JNI environment of the tests' own, standing in for the virtual machine when a test calls an
+// entry point directly: Java strings are FakeString objects, int arrays FakeIntArray objects, and the
+// function table offers only what the entry points may use: the three string functions, and for the
+// typed entry GetArrayLength and SetIntArrayRegion. Every other slot, and a region outside its array,
+// records that it was called. A string can be told to fail its conversion (GetStringUTFChars gives
+// null, as a JVM does when out of memory), and the result string can be made to fail (NewStringUTF
+// gives null). Safe for several threads, each with an environment of its own.
 #pragma once
 #include <jni.h>
 
@@ -29,6 +30,16 @@ struct FakeString {
   explicit FakeString(std::string text = "", bool fail = false)
       : utf(std::move(text)), failConversion(fail) {}
   jstring get() { return reinterpret_cast<jstring>(this); }
+};
+
+// A Java int array of the fake virtual machine and what the entry point did with it.
+struct FakeIntArray {
+  std::vector<jint> ints;
+  std::atomic<int> lengths{0};  // GetArrayLength calls
+  std::atomic<int> sets{0};     // SetIntArrayRegion calls inside the array
+
+  explicit FakeIntArray(std::size_t length) : ints(length) {}
+  jintArray get() { return reinterpret_cast<jintArray>(this); }
 };
 
 // What all environments saw: calls of the functions the entry point must not use, and the strings
@@ -85,6 +96,30 @@ inline jstring JNICALL fNewStringUTF(JNIEnv*, const char* utf) {
   return made->get();
 }
 
+inline FakeIntArray* fakeArray(jarray a) { return reinterpret_cast<FakeIntArray*>(a); }
+
+inline jsize JNICALL fGetArrayLength(JNIEnv*, jarray a) {
+  if (a == nullptr) {
+    ++record().unexpectedCalls;
+    return 0;
+  }
+  ++fakeArray(a)->lengths;
+  return static_cast<jsize>(fakeArray(a)->ints.size());
+}
+
+// A region outside the array is what a JVM answers with an ArrayIndexOutOfBoundsException: it is
+// counted as an unexpected call and changes nothing.
+inline void JNICALL fSetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize length, const jint* from) {
+  FakeIntArray* array = fakeArray(a);
+  if (array == nullptr || from == nullptr || start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > array->ints.size()) {
+    ++record().unexpectedCalls;
+    return;
+  }
+  std::memcpy(array->ints.data() + start, from, sizeof(jint) * static_cast<std::size_t>(length));
+  ++array->sets;
+}
+
 // The function table every fake environment shares.
 inline const JNINativeInterface_* table() {
   static const JNINativeInterface_ functions = [] {
@@ -95,6 +130,8 @@ inline const JNINativeInterface_* table() {
     f.GetStringUTFChars = fGetStringUTFChars;
     f.ReleaseStringUTFChars = fReleaseStringUTFChars;
     f.NewStringUTF = fNewStringUTF;
+    f.GetArrayLength = fGetArrayLength;
+    f.SetIntArrayRegion = fSetIntArrayRegion;
     return f;
   }();
   return &functions;
@@ -112,8 +149,14 @@ inline std::string text(jstring s) { return s == nullptr ? "<null>" : fake(s)->u
 
 }  // namespace fakejni
 
-// The entry point, as the JVM finds it in the library.
+// The entry points, as the JVM finds them in the library.
 extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject, jint pathSwitch,
                                                            jstring path, jstring secondText,
                                                            jint columnSelector, jint rowSelector,
                                                            jint blockSelector, jint plotMode);
+extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
+                                                                       jint columnSelector,
+                                                                       jint rowSelector,
+                                                                       jint blockSelector,
+                                                                       jint plotMode,
+                                                                       jintArray answer);

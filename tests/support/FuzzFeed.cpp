@@ -5,13 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
-#include "LoadState.h"
 
 int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
   static const char empty[1] = {0};
@@ -33,16 +31,10 @@ int FuzzFeedTable(const std::uint8_t* data, std::size_t size) {
 }
 
 int FuzzCountRows(const std::uint8_t* data, std::size_t size) {
-  // Everything of the table but its cells, which the call writes again with the same values.
-  const std::vector<std::int32_t*> items = tableBookkeeping();
-  std::vector<std::int32_t> saved;
-  for (std::int32_t* item : items) saved.push_back(*item);
-  // A call starts from the state at load, whatever earlier calls read; so do the rows counted here.
+  // A call starts from the table's state at load, and so does the count.
   fTableReset();
   const int lines = FuzzFeedTable(data, size);
-  const int rows = lines < 0 ? -1 : iTable;
-  for (std::size_t k = 0; k < items.size(); k++) *items[k] = saved[k];
-  return rows;
+  return lines < 0 ? -1 : iTable;
 }
 
 void FuzzFail(const char* what) {

@@ -15,9 +15,8 @@ constexpr std::size_t kFuzzMaxInput = 1 << 17;
 // number of lines fed, or -1 when the bytes cannot be opened as a stream (the table is then untouched).
 int FuzzFeedTable(const std::uint8_t* data, std::size_t size);
 
-// The rows that a call would read from the bytes: feeds them as FuzzFeedTable does, from the table's
-// state at load as a call starts from it, then puts the table's bookkeeping back as it was. -1 as
-// there.
+// The rows that a call would read from the bytes: puts the table back to its state at load, as every
+// call does first, and feeds them as FuzzFeedTable does. -1 as there.
 int FuzzCountRows(const std::uint8_t* data, std::size_t size);
 
 // Prints what broke and aborts, so that the fuzzer records the input.

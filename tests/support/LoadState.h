@@ -13,6 +13,7 @@
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
+#include "entry/Answer.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
@@ -39,7 +40,8 @@ inline std::vector<std::int32_t*> tableBookkeeping() {
 // - the measurement table: every column and every bookkeeping item zeroed, the plot value columns
 //   unbound, and the colour scale unbound;
 // - the result text emptied and the input file forgotten (pInFile null; a stream still open is not
-//   closed);
+//   closed); the answer emptied, the record of the last error cleared, errors fatal again
+//   (iRaiseErrors 0) and no allocation made to fail;
 // - the line reader's block and cursor, and the run driver's line buffer and path texts, emptied;
 // - the best-setting search's candidate list and count, and the pass scores, zeroed;
 // - the canvas freed (no canvas, 0 x 0 pixels), the palette and the colour-mode flags cleared, the font
@@ -55,6 +57,11 @@ inline void resetToLoadState() {
 
   std::memset(returnMessage, 0, sizeof returnMessage);
   pInFile = nullptr;
+  std::memset(&iAnswer, 0, sizeof iAnswer);
+  iRunError = kRunOk;
+  std::memset(sErrorDetail, 0, sizeof sErrorDetail);
+  iRaiseErrors = 0;
+  _GraphicFailAllocations = 0;
 
   std::memset(ReadLineBuffer, 0, sizeof ReadLineBuffer);
   ReadLineCurPtr = ReadLineBuffer;

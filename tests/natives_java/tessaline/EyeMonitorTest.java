@@ -70,10 +70,16 @@ class EyeMonitorTest {
   void analysesTheSmallFixture(PlotMode mode, @TempDir Path folder) throws Exception {
     Analysis analysis = EyeMonitor.analyse(stageSmall(folder, "small.txt"), mode);
 
-    Analysis expected = new Analysis(7, 9, 2, Map.of(0, new Range(0, 9)),
-                                     Map.of(0, new Range(0, 6), 1, new Range(0, 15)),
-                                     Optional.of(new Range(0, 0)), picturesOf(folder, mode.tag()));
-    assertEquals(expected, analysis);
+    Analysis.Ranges expected = new Analysis.Ranges(7, 9, 2, Map.of(0, new Range(0, 9)),
+                                                   Map.of(0, new Range(0, 6), 1, new Range(0, 15)),
+                                                   Optional.of(new Range(0, 0)));
+    assertEquals(expected, new Analysis.Ranges(analysis.largestCm(), analysis.largestC1(),
+                                               analysis.largestC2(), analysis.attenuation(),
+                                               analysis.boost(), analysis.run()));
+    assertEquals(picturesOf(folder, mode.tag()), analysis.pictures());
+    assertEquals("CM: 0-7, C1: 0-9, C2: 0-2\nAt0:0-9, Bo0:0-6, Bo1:0-15, Run: 0-0\n"
+                 + analysis.pictures().get(1) + "\n", analysis.resultText());
+    assertEquals(analysis.pictures(), analysis.lanes().stream().map(LaneAnalysis::picture).toList());
     switch (mode) {
       case LANE_ERRORS -> {
         assertGolden("small_lnerr_Lane0.bmp", analysis.pictures().get(0));

@@ -3,8 +3,8 @@
 // The loader across class loaders of one virtual machine, each test with class loaders of its own that
 // load tessaline.jar afresh: a load that fails keeps its cause and is tried again; two class loaders
 // each get a copy of the jar's native of their own; the file that tessaline.library names serves one
-// of them and the second is told why not; and a class loader that loaded the library and called it
-// can be collected once it is dropped. Run with the system properties tessaline.test.jar (the jar),
+// of them and the second is told why not; and a class loader that loaded the library and called it,
+// through the host class or the typed API, can be collected once it is dropped. Run with the system properties tessaline.test.jar (the jar),
 // tessaline.test.library (the library it carries for this machine) and tessaline.test.fixtures.
 
 package tessaline;
@@ -151,27 +151,41 @@ class LoaderClassLoadersTest {
     }
   }
 
-  // A class loader that has loaded the library, and one that has made a call with it, can be
-  // collected once it is dropped: nothing of the library holds it.
+  // A class loader that has loaded the library, one that has called Tessaline.domain and one that
+  // has made a typed call (EyeMonitor.analyse) can be collected once it is dropped: nothing of the
+  // library or of its API holds it.
   @ParameterizedTest
-  @ValueSource(strings = {"loaded", "called"})
+  @ValueSource(strings = {"loaded", "host call", "typed call"})
   void aDroppedClassLoaderIsCollected(String use, @TempDir Path folder) throws Throwable {
     Path copies = Files.createDirectory(folder.resolve("copies"));
     Path input = stageSmall(folder);
     List<WeakReference<ClassLoader>> dropped = new ArrayList<>();
     withProperty(NativeLoader.FOLDER_PROPERTY, copies.toString(),
-                 () -> dropped.add(useALoaderOfItsOwn(use.equals("called") ? input : null)));
+                 () -> dropped.add(useALoaderOfItsOwn(use, input)));
     for (int k = 0; k < COLLECTIONS && dropped.get(0).get() != null; ++k) System.gc();
     assertNull(dropped.get(0).get(), "the class loader is still held after " + COLLECTIONS
                                      + " collections");
   }
 
-  // Loads the library in a class loader of its own and, unless input is null, calls Tessaline.domain
-  // on input; closes the loader and returns no more than a weak reference to it.
-  private static WeakReference<ClassLoader> useALoaderOfItsOwn(Path input) throws Throwable {
+  // Loads the library in a class loader of its own and uses it as use says (see above) on input;
+  // closes the loader and returns no more than a weak reference to it.
+  private static WeakReference<ClassLoader> useALoaderOfItsOwn(String use, Path input)
+      throws Throwable {
     URLClassLoader loader = freshLoader();
     load(loader);
-    if (input != null) assertTrue(call(loader, input).startsWith(SMALL_SUMMARY));
+    if (use.equals("host call")) assertTrue(call(loader, input).startsWith(SMALL_SUMMARY));
+    if (use.equals("typed call")) {
+      Class<?> modes = loader.loadClass("tessaline.PlotMode");
+      Object laneErrors = modes.getField("LANE_ERRORS").get(null);
+      Object analysis;
+      try {
+        analysis = loader.loadClass("tessaline.EyeMonitor").getMethod("analyse", Path.class, modes)
+                       .invoke(null, input, laneErrors);
+      } catch (InvocationTargetException thrown) {
+        throw thrown.getCause();
+      }
+      assertEquals(7, analysis.getClass().getMethod("largestCm").invoke(analysis));
+    }
     loader.close();
     return new WeakReference<>(loader);
   }

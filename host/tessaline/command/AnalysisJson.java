@@ -1,0 +1,166 @@
+// host/tessaline/command/AnalysisJson.java
+//
+// The JSON object the command prints for one file with --json: what the typed analysis of the file
+// holds, with the input, the plot mode and the axes; or the error the analysis ended in. Its fields
+// are documented in the README's table; FORMAT changes whenever a field's meaning does.
+
+package tessaline.command;
+
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import java.util.OptionalInt;
+import tessaline.Analysis;
+import tessaline.AnalysisError;
+import tessaline.BestSetting;
+import tessaline.LaneAnalysis;
+import tessaline.Margin;
+import tessaline.Margins;
+import tessaline.Plane;
+import tessaline.PlotMode;
+import tessaline.Range;
+import tessaline.Setting;
+
+/** Writes an analysis, or the error it ended in, as one JSON object. */
+public final class AnalysisJson {
+  /** The number of this layout of the object; a reader checks it before anything else. */
+  public static final int FORMAT = 1;
+
+  private AnalysisJson() {}
+
+  /**
+   * What one call was asked to do: the input, the plot mode, and the three axis selectors (0 CM,
+   * 1 C1, 2 C2) along a block, up its cells and from block to block.
+   */
+  public record Request(String input, PlotMode mode, List<Integer> axes) {
+    /** Makes a request with an unmodifiable copy of the axes. */
+    public Request {
+      axes = List.copyOf(axes);
+    }
+  }
+
+  /**
+   * Returns the object of a successful analysis. With grade present (a required radius), each lane
+   * and the file carry their grade.
+   */
+  public static String of(Request request, Analysis analysis, Optional<Grade> grade) {
+    Json json = new Json().beginObject();
+    request(json, request);
+    json.key("largest").beginObject().key("cm").number(analysis.largestCm())
+        .key("c1").number(analysis.largestC1()).key("c2").number(analysis.largestC2()).endObject();
+    ranges(json.key("attenuation"), analysis.attenuation());
+    ranges(json.key("boost"), analysis.boost());
+    json.key("run");
+    if (analysis.run().isPresent()) range(json, analysis.run().get());
+    else json.nullValue();
+    json.key("plotted").beginObject().key("cm").number(analysis.plottedCm())
+        .key("c1").number(analysis.plottedC1()).key("c2").number(analysis.plottedC2()).endObject();
+    json.key("repeatMode").bool(analysis.repeatMode());
+    best(json.key("commonSetting"), analysis.commonSetting());
+    json.key("lanes").beginArray();
+    for (LaneAnalysis lane : analysis.lanes()) lane(json, analysis, lane, grade);
+    json.endArray();
+    if (grade.isPresent()) {
+      json.key("grade").beginObject()
+          .key("requiredRadius").number(grade.get().requiredRadius())
+          .key("passed").bool(grade.get().passes(analysis))
+          .key("failingLanes").beginArray();
+      for (LaneAnalysis lane : analysis.lanes()) {
+        if (!grade.get().passes(lane)) json.number(lane.lane());
+      }
+      json.endArray().endObject();
+    }
+    return json.endObject().toString();
+  }
+
+  /** Returns the object of an analysis that failed: the error's name, message and detail. */
+  public static String ofError(Request request, AnalysisError error, String detail,
+                               List<Path> pictures) {
+    Json json = new Json().beginObject();
+    request(json, request);
+    json.key("error").beginObject().key("name").string(error.name())
+        .key("message").string(error.message()).key("detail").string(detail).endObject();
+    json.key("pictures").beginArray();
+    for (Path picture : pictures) json.string(picture.toString());
+    return json.endArray().endObject().toString();
+  }
+
+  private static void request(Json json, Request request) {
+    json.key("format").number(FORMAT).key("input").string(request.input())
+        .key("mode").string(request.mode().tag())
+        .key("axes").beginArray();
+    for (int axis : request.axes()) json.number(axis);
+    json.endArray();
+  }
+
+  private static void lane(Json json, Analysis analysis, LaneAnalysis lane,
+                           Optional<Grade> grade) {
+    json.beginObject().key("lane").number(lane.lane())
+        .key("picture").string(lane.picture().toString());
+    best(json.key("best"), lane.best());
+    json.key("marked").bool(lane.marked());
+    optional(json.key("attenuation"), lane.attenuation());
+    optional(json.key("boost"), lane.boost());
+    json.key("margins");
+    if (lane.margins().isPresent()) {
+      Margins m = lane.margins().get();
+      json.beginObject();
+      margin(json.key("cmLower"), m.cmLower());
+      margin(json.key("cmHigher"), m.cmHigher());
+      margin(json.key("c1Lower"), m.c1Lower());
+      margin(json.key("c1Higher"), m.c1Higher());
+      margin(json.key("c2Lower"), m.c2Lower());
+      margin(json.key("c2Higher"), m.c2Higher());
+      json.endObject();
+    } else {
+      json.nullValue();
+    }
+    json.key("planes").beginArray();
+    for (Plane plane : lane.planes()) {
+      json.beginObject().key("c2").number(plane.c2()).key("passScore").number(plane.passScore())
+          .key("zeroSettings").number(plane.zeroSettings()).endObject();
+    }
+    json.endArray();
+    json.key("zeroSettings").beginArray();
+    for (Setting s : lane.zeroSettings()) {
+      json.beginArray().number(s.cm()).number(s.c1()).number(s.c2()).endArray();
+    }
+    json.endArray();
+    if (grade.isPresent()) {
+      json.key("grade").beginObject().key("passed").bool(grade.get().passes(lane))
+          .key("reason").string(grade.get().reason(analysis, lane)).endObject();
+    }
+    json.endObject();
+  }
+
+  private static void best(Json json, Optional<BestSetting> best) {
+    if (best.isEmpty()) {
+      json.nullValue();
+      return;
+    }
+    Setting s = best.get().setting();
+    json.beginObject().key("cm").number(s.cm()).key("c1").number(s.c1()).key("c2").number(s.c2())
+        .key("radius").number(best.get().radius()).endObject();
+  }
+
+  private static void margin(Json json, Margin margin) {
+    json.beginObject().key("settings").number(margin.settings())
+        .key("end").string(margin.end().name()).endObject();
+  }
+
+  private static void optional(Json json, OptionalInt value) {
+    if (value.isPresent()) json.number(value.getAsInt());
+    else json.nullValue();
+  }
+
+  private static void ranges(Json json, Map<Integer, Range> ranges) {
+    json.beginObject();
+    ranges.forEach((lane, range) -> range(json.key(Integer.toString(lane)), range));
+    json.endObject();
+  }
+
+  private static void range(Json json, Range range) {
+    json.beginObject().key("low").number(range.low()).key("high").number(range.high()).endObject();
+  }
+}

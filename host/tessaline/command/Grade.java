@@ -1,0 +1,48 @@
+// host/tessaline/command/Grade.java
+//
+// The grade of --require-radius: a lane passes when it has a best setting whose error-free disc has
+// at least the required radius.
+
+package tessaline.command;
+
+import tessaline.Analysis;
+import tessaline.LaneAnalysis;
+
+/**
+ * Grades lanes by the radius of their best setting.
+ *
+ * @param requiredRadius the smallest radius that passes, in half cells, 1 to 15
+ */
+public record Grade(int requiredRadius) {
+  /** The radii a grade may require. */
+  public static final int SMALLEST = 1;
+  public static final int LARGEST = 15;
+
+  /** Makes a grade; a radius outside 1 to 15 is an IllegalArgumentException. */
+  public Grade {
+    if (requiredRadius < SMALLEST || requiredRadius > LARGEST) {
+      throw new IllegalArgumentException("the required radius is 1 to 15, not " + requiredRadius);
+    }
+  }
+
+  /** Whether the lane has a best setting of the required radius or more. */
+  public boolean passes(LaneAnalysis lane) {
+    return lane.best().isPresent() && lane.best().get().radius() >= requiredRadius;
+  }
+
+  /** Whether every lane of the analysis passes. */
+  public boolean passes(Analysis analysis) {
+    return analysis.lanes().stream().allMatch(this::passes);
+  }
+
+  /** Says why a lane of the analysis passes or fails, in a few words. */
+  public String reason(Analysis analysis, LaneAnalysis lane) {
+    if (lane.best().isEmpty()) {
+      return analysis.repeatMode() ? "repeat mode: no lane has a best setting"
+                                   : "no setting is error-free";
+    }
+    int radius = lane.best().get().radius();
+    return "radius " + radius + (radius >= requiredRadius ? " reaches " : " is below ")
+        + requiredRadius;
+  }
+}
