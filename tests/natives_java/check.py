@@ -105,6 +105,7 @@ def other_python():
 
 
 def uid_taken(uid):
+    """Whether an account of this machine has the user id uid."""
     try:
         pwd.getpwuid(uid)
         return True
@@ -113,6 +114,7 @@ def uid_taken(uid):
 
 
 def skipped(reason):
+    """Ends a case that cannot be run here, saying why; CTest counts it as skipped."""
     print("SKIPPED: " + reason)
 
 
