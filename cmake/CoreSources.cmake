@@ -5,6 +5,7 @@
 # lists. A new source file is added here and nowhere else. Paths are relative to the repository.
 set(TESSALINE_CORE_SOURCES
     entry/Answer.cpp
+    entry/DefaultInput.cpp
     entry/LanePlot.cpp
     entry/Result.cpp
     entry/TessalineImp.cpp

@@ -8,13 +8,12 @@
 # that runs this script from a custom target does not hand it its job slots.
 #
 #   cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<folder> -DTOOLCHAIN=<toolchain file>
-#         -DDEFAULT_INPUT=<built-in default input path> -DTARGETS=<target,target...> [-DJOBS=<n>]
+#         -DTARGETS=<target,target...> [-DJOBS=<n>]
 #         -P CrossBuild.cmake
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
                         -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
                         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-                        -DTESSALINE_DEFAULT_INPUT=${DEFAULT_INPUT}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "configuring the cross build in ${BUILD_DIR} failed:\n${output}")

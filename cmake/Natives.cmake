@@ -99,7 +99,7 @@ foreach(platform IN LISTS TESSALINE_NATIVE_PLATFORMS)
   add_custom_target(tessaline_native_${platform}
                     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${folder}
                             -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/${TESSALINE_TOOLCHAIN_${platform}}
-                            -DDEFAULT_INPUT=${TESSALINE_DEFAULT_INPUT} -DTARGETS=TessalineInterface
+                            -DTARGETS=TessalineInterface
                             -P ${PROJECT_SOURCE_DIR}/cmake/CrossBuild.cmake
                     BYPRODUCTS "${folder}/${name}"
                     COMMENT "Cross-building the ${platform} native"
@@ -110,16 +110,20 @@ foreach(platform IN LISTS TESSALINE_NATIVE_PLATFORMS)
 endforeach()
 
 # The jar: the host's classes (the host class Tessaline, its loader and the Java API, with Tessaline
-# as the main class) and every native under natives/<platform>/, listed in natives/index.txt.
+# as the main class), every native under natives/<platform>/, listed with its checksum in
+# natives/index.txt, and the sample as tessaline-sample/eyemon_sample.txt.
 # TESSALINE_JAR_NATIVES names each native as "<platform>/<file>=<path>", comma-separated, for the
 # packer and for the jar's tests.
 get_target_property(host_jar tessaline_host JAR_FILE)
 string(REPLACE ";" "," TESSALINE_JAR_NATIVES "${natives}")
 add_custom_command(OUTPUT "${TESSALINE_JAR}"
                    COMMAND ${CMAKE_COMMAND} -DJAR_TOOL=${Java_JAR_EXECUTABLE} -DHOST_JAR=${host_jar}
-                           -DNATIVES=${TESSALINE_JAR_NATIVES} -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
+                           -DNATIVES=${TESSALINE_JAR_NATIVES}
+                           -DSAMPLE=${PROJECT_SOURCE_DIR}/samples/eyemon_sample.txt
+                           -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
                            -DOUTPUT=${TESSALINE_JAR} -P ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
                    DEPENDS ${host_jar} ${native_files} ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
+                           ${PROJECT_SOURCE_DIR}/samples/eyemon_sample.txt
                    COMMENT "Packing tessaline.jar"
                    VERBATIM)
 add_custom_target(tessaline_jar ${all} DEPENDS "${TESSALINE_JAR}")

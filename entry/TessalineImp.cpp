@@ -21,10 +21,6 @@
 #include "input/TextUtil.h"
 #include "platform/Platform.h"
 
-#ifndef TESSALINE_DEFAULT_INPUT
-#error "TESSALINE_DEFAULT_INPUT, the path of the built-in default input, is set by the build"
-#endif
-
 char sLine[kLineBufferSize];
 char sInputPath[kPathSize];
 char sInputStem[kPathSize];
@@ -58,7 +54,7 @@ void fResetRun() {
 // Sets the input path, the input stem and the base name from the call's arguments. A path that does
 // not fit its 255 characters is never cut: it ends the process as an input that cannot be opened.
 void fSetInputNames(int pathSwitch, const char* inputPath) {
-  const char* path = pathSwitch > 0 ? inputPath : TESSALINE_DEFAULT_INPUT;
+  const char* path = pathSwitch > 0 ? inputPath : sDefaultInput;
   if (path == nullptr) path = "";
   if (std::strlen(path) >= sizeof sInputPath) errorout("Unable to open Eye Monitor file", path);
   std::snprintf(sInputPath, sizeof sInputPath, "%s", path);

@@ -11,6 +11,10 @@ constexpr int kPathSize = 256;         // input path, input stem and base name: 
 // The line buffer the read loop hands to the parser.
 extern char sLine[kLineBufferSize];
 
+// The built-in default input, read when a call's path switch is zero or less: a fixed path that the
+// build sets (entry/DefaultInput.cpp).
+extern const char sDefaultInput[];
+
 // The input path of the current call: the given path, or the built-in default input.
 extern char sInputPath[kPathSize];
 

@@ -2,7 +2,10 @@
 //
 // Assembles the whole BMP file image of the canvas in one staging buffer, stores it in a new temporary
 // file beside the picture and renames that over the picture only once every byte is stored, so the
-// picture path holds either its older content or the complete new picture, never a part of one.
+// picture path holds either its older content or the complete new picture, never a part of one. The
+// temporary file gets a name nobody can foresee and is created only where no file of that name is,
+// so that files planted in the folder can neither take the picture's place nor make the write fail,
+// and a temporary file left by a call that died is never written to or renamed.
 #include "graphics/BmpWriter.h"
 
 #include <cstdint>
@@ -22,16 +25,9 @@ namespace {
 
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kBitsPerPixel = 8;
-constexpr int kTempNameAttempts = 100;
-
-// Names the attempt-th candidate temporary file for path in name (size bytes): in the same folder as
-// path, so that the rename stays within one file system. Returns false when the name does not fit.
-bool fTempName(const char* path, int attempt, char* name, std::size_t size) {
-  const int folder = static_cast<int>(SysFolderLength(path));
-  const int length = std::snprintf(name, size, "%.*s.tessaline-%ld-%d.tmp", folder, path,
-                                   SysProcessId(), attempt);
-  return length >= 0 && static_cast<std::size_t>(length) < size;
-}
+// A temporary name holds kTempRandomBytes unpredictable bytes, so files planted in the folder hold the
+// name of an attempt only by chance; the further attempts are there for that chance alone.
+constexpr int kTempNameAttempts = 16;
 
 // Stores the size bytes of image under path through a temporary file, with the codes of
 // GraphicDumpDisplay for 0, 2 and 3; on failure the temporary file is removed and whatever was at path
@@ -41,7 +37,7 @@ int fStorePicture(const char* path, const unsigned char* image, std::size_t size
   char temp[kNativePathSize];
   int fd = -1;
   for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-    if (!fTempName(path, attempt, temp, sizeof temp)) return 2;
+    if (!_GraphicTempName(path, temp, sizeof temp)) return 2;
     bool taken = false;
     fd = SysCreateNew(temp, &taken);
     if (fd < 0 && !taken) return 2;
@@ -83,6 +79,23 @@ void _GraphicOut2(int value) {
 void _GraphicOut4(int value) {
   _GraphicOut2(value);
   _GraphicOut2(static_cast<int>(static_cast<unsigned>(value) >> 16));
+}
+
+// Names a fresh temporary file for the picture at path in name (size bytes): in the picture's folder,
+// so that the rename stays within one file system, ".tessaline-", the random bytes as lower-case hex
+// digits and ".tmp". Returns false when the system gives no random bytes or the name does not fit.
+bool _GraphicTempName(const char* path, char* name, std::size_t size) {
+  unsigned char random[kTempRandomBytes];
+  if (!SysRandomBytes(random, sizeof random)) return false;
+  char digits[2 * kTempRandomBytes + 1];
+  for (int k = 0; k < kTempRandomBytes; ++k) {
+    digits[2 * k] = "0123456789abcdef"[random[k] >> 4];
+    digits[2 * k + 1] = "0123456789abcdef"[random[k] & 0xF];
+  }
+  digits[2 * kTempRandomBytes] = '\0';
+  const int folder = static_cast<int>(SysFolderLength(path));
+  const int length = std::snprintf(name, size, "%.*s.tessaline-%s.tmp", folder, path, digits);
+  return length >= 0 && static_cast<std::size_t>(length) < size;
 }
 
 // Writes the canvas and its palette to path as an 8-bit palettised BMP file: assembles the whole file in

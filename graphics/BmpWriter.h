@@ -3,8 +3,10 @@
 // Stores the canvas and its palette as an uncompressed 8-bit palettised BMP file: a 1078-byte header
 // and colour table, then the pixel rows bottom-up. A picture on disk is never left half-written.
 #pragma once
+#include <cstddef>
 
 constexpr int kBmpHeaderBytes = 1078;  // file header, info header and colour table
+constexpr int kTempRandomBytes = 12;   // the unpredictable part of a temporary file's name
 
 extern unsigned char* _Graphic_picbase;  // first byte of the staging buffer while a picture is assembled
 extern unsigned char* _Graphic_picout;   // next byte of the staging buffer to fill
@@ -19,3 +21,8 @@ void _GraphicOut4(int value);
 // place, 3 when fewer bytes were stored than its size or flushing them to the disk or closing the file
 // failed; after a failure the older file at path is intact.
 int GraphicDumpDisplay(const char* path);
+
+// Writes into name (size bytes) a fresh name for the temporary file of the picture at path: path's
+// folder, ".tessaline-", kTempRandomBytes unpredictable bytes as lower-case hex digits, ".tmp"; never
+// the name of a picture. Returns false when the system gives no random bytes or the name does not fit.
+bool _GraphicTempName(const char* path, char* name, std::size_t size);

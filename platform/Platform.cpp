@@ -14,8 +14,8 @@
 // What each build gives, in an unnamed namespace, for the operations written once at the end:
 //   NativeChar            the character type of the system's paths
 //   fNativePath(p, out)   converts the JVM's path p into out; false when it cannot be converted
-//   fOpenText(p)          opens p for reading in text mode, or null
-//   fIsFolder(f)          true when the open stream f is a folder or cannot be queried
+//   fOpenRegularText(p)   opens p for reading in text mode, never waiting, when it is a regular file
+//                         (links followed); null when it cannot be opened or is anything else
 //   fRegularModTime(p, s) the last modification of the regular file p (links followed) in *s, in
 //                         seconds from 1970 UTC; false when p cannot be queried or is no regular file
 //   fCreateExclusive(p)   creates p as a new file for writing, never through an existing name, and
@@ -35,7 +35,6 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -54,11 +53,27 @@ bool fNativePath(const char* path, NativeChar (&out)[kNativePathSize]) {
   return true;
 }
 
-std::FILE* fOpenText(const NativeChar* path) { return _wfopen(path, L"r"); }
-
-bool fIsFolder(std::FILE* file) {
-  struct _stat64 status;
-  return _fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) == _S_IFDIR;
+// A named pipe, the console and the other devices open at once but may block a read or never end it;
+// only a file on a disk is kept. A folder does not open at all without backup semantics. The sharing
+// is that of the C runtime's own fopen.
+std::FILE* fOpenRegularText(const NativeChar* path) {
+  HANDLE handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_TEXT);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "r");
+  if (file == nullptr) _close(fd);  // closes the handle with it
+  return file;
 }
 
 bool fRegularModTime(const NativeChar* path, std::int64_t* seconds) {
@@ -107,7 +122,25 @@ int SysCommitAndClose(int fd) {
   return committed == 0 && closed == 0 ? 0 : -1;
 }
 
-long SysProcessId() { return static_cast<long>(_getpid()); }
+// RtlGenRandom, which advapi32.dll exports as SystemFunction036: the generator behind the C runtime's
+// rand_s, taken directly so that nothing falls back to a predictable one where rand_s is missing. The
+// DLL is loaded once by its full path in the system folder, never through the search path, and kept.
+bool SysRandomBytes(unsigned char* bytes, std::size_t size) {
+  using Generate = BOOLEAN(WINAPI*)(PVOID, ULONG);
+  static const Generate generate = []() -> Generate {
+    static const wchar_t kName[] = L"\\advapi32.dll";
+    wchar_t path[MAX_PATH];
+    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
+    if (folder == 0 || folder + sizeof kName / sizeof kName[0] > MAX_PATH) return nullptr;
+    std::memcpy(path + folder, kName, sizeof kName);
+    HMODULE module = LoadLibraryW(path);
+    if (module == nullptr) return nullptr;
+    // Through a function type without parameters, which every function pointer converts to.
+    return reinterpret_cast<Generate>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "SystemFunction036")));
+  }();
+  return size <= 256 && generate != nullptr && generate(bytes, static_cast<ULONG>(size));
+}
 
 void SysAdviseLargePages(void*, std::size_t) {}
 
@@ -132,12 +165,29 @@ bool fNativePath(const char* path, NativeChar (&out)[kNativePathSize]) {
   return fMutf8ToUtf8(path, out, kNativePathSize) >= 0;
 }
 
-std::FILE* fOpenText(const NativeChar* path) { return std::fopen(path, "r"); }
-
+// Whether statx found a regular file: at (with AT_EMPTY_PATH, the open descriptor itself) or path.
 // statx, not stat, keeps the library loadable on older C runtimes.
-bool fIsFolder(std::FILE* file) {
+bool fIsRegular(int at, const char* path, int flags) {
   struct statx status;
-  return statx(fileno(file), "", AT_EMPTY_PATH, STATX_TYPE, &status) != 0 || S_ISDIR(status.stx_mode);
+  return statx(at, path, flags, STATX_TYPE, &status) == 0 && S_ISREG(status.stx_mode);
+}
+
+// Anything but a regular file is refused before it is opened, so that opening it does nothing to a
+// device. The path can change hands between that look and the opening, so the file is opened without
+// waiting (a FIFO without a writer would block the open, a terminal must not become the process's)
+// and looked at once more; a regular file is then read as usual, waiting where it must.
+std::FILE* fOpenRegularText(const NativeChar* path) {
+  if (!fIsRegular(AT_FDCWD, path, 0)) return nullptr;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  if (!fIsRegular(fd, "", AT_EMPTY_PATH) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 bool fRegularModTime(const NativeChar* path, std::int64_t* seconds) {
@@ -188,7 +238,8 @@ int SysCommitAndClose(int fd) {
   return committed == 0 && closed == 0 ? 0 : -1;
 }
 
-long SysProcessId() { return static_cast<long>(getpid()); }
+// getentropy draws on the kernel's generator and waits only until it is first seeded, early in a boot.
+bool SysRandomBytes(unsigned char* bytes, std::size_t size) { return getentropy(bytes, size) == 0; }
 
 void SysAdviseLargePages(void* start, std::size_t bytes) { madvise(start, bytes, MADV_HUGEPAGE); }
 
@@ -198,13 +249,7 @@ void SysAdviseLargePages(void* start, std::size_t bytes) { madvise(start, bytes,
 
 std::FILE* SysOpenInput(const char* path) {
   NativeChar native[kNativePathSize];
-  if (!fNativePath(path, native)) return nullptr;
-  std::FILE* file = fOpenText(native);
-  if (file != nullptr && fIsFolder(file)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return fNativePath(path, native) ? fOpenRegularText(native) : nullptr;
 }
 
 bool SysModTime(const char* path, std::int64_t* seconds) {

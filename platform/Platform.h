@@ -2,8 +2,8 @@
 //
 // Everything in which the Windows and the Linux builds differ, one narrow function per operation:
 // opening the input, a file's status and the local time, creating, flushing, renaming and removing a
-// picture file, the large-page advice for the measurement table, and the lock that keeps calls from
-// overlapping. Paths come in as the JVM's modified UTF-8 and are converted here (platform/PathText)
+// picture file, unpredictable bytes for the names of its temporary file, the large-page advice for
+// the measurement table, and the lock that keeps calls from overlapping. Paths come in as the JVM's modified UTF-8 and are converted here (platform/PathText)
 // just before the system sees them; a path that cannot be converted is a file that cannot be opened.
 // No other module of the library tests which platform it is built for. Beside this module,
 // platform/GlibcFloor.cpp lets the Linux natives load on older C libraries; it is linked into them
@@ -28,8 +28,10 @@ void SysLock();
 // Gives the lock back.
 void SysUnlock();
 
-// Opens the file at path for reading in text mode. Returns null when it cannot be opened, when the
-// path cannot be converted, or when it names a folder.
+// Opens the file at path for reading in text mode, without ever waiting to open it. Returns null when
+// it cannot be opened, when the path cannot be converted, or when it is not a regular file (symbolic
+// links followed): a folder, a FIFO, a device or a socket, any of which would block the call or never
+// end it.
 std::FILE* SysOpenInput(const char* path);
 
 // Stores the last modification time of the regular file at path (symbolic links followed) in
@@ -62,8 +64,9 @@ int SysReplace(const char* from, const char* to);
 // Removes the file at path; returns 0, or -1.
 int SysRemove(const char* path);
 
-// Returns the id of this process.
-long SysProcessId();
+// Fills bytes with size (at most 256) bytes from the system's generator of unpredictable numbers, the
+// one it seeds its own keys from. Returns false when the system gives none.
+bool SysRandomBytes(unsigned char* bytes, std::size_t size);
 
 // Asks the system, where it can, to back bytes of memory from start with large pages; no effect
 // elsewhere and never a failure.

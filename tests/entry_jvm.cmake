@@ -11,6 +11,15 @@ include(UseJava)
 add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java
         ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineThreads.java INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
 
+# The library these JVMs load: the natives' own, but for the built-in default input, which is the
+# sample's copy in the build tree (tessaline_sample_input), so that the default input is read and
+# painted here. The dynamic tables checked are those of the native itself.
+add_library(entry_jvm_library SHARED ${PROJECT_SOURCE_DIR}/${TESSALINE_JNI_SOURCE})
+target_include_directories(entry_jvm_library PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(entry_jvm_library PRIVATE tessaline_sample_input tessaline_core)
+set_target_properties(entry_jvm_library PROPERTIES OUTPUT_NAME TessalineInterface
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/entry_jvm)
+
 string(REPLACE ";" "," entry_points "${TESSALINE_ENTRY_POINTS}")
 set(TESSALINE_JVM_CASES
     sample small small_att repeat carry_over second_text path_switch fatal command_line exports dependencies
@@ -21,11 +30,11 @@ foreach(case IN LISTS TESSALINE_JVM_CASES)
                    --java ${Java_JAVA_EXECUTABLE}
                    --host-jar $<TARGET_PROPERTY:tessaline_host,JAR_FILE>
                    --calls-jar $<TARGET_PROPERTY:entry_jvm_calls,JAR_FILE>
-                   --libdir $<TARGET_FILE_DIR:TessalineInterface>
+                   --libdir $<TARGET_FILE_DIR:entry_jvm_library>
                    --library $<TARGET_FILE:TessalineInterface>
                    --fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
                    --work ${TESSALINE_TEST_SCRATCH}/entry_jvm
-                   --default-input ${TESSALINE_DEFAULT_INPUT} --exports ${entry_points})
+                   --default-input ${TESSALINE_TEST_DEFAULT_INPUT} --exports ${entry_points})
 endforeach()
 # These read or write the pictures of the built-in default input.
 set_tests_properties(entry_jvm.sample entry_jvm.path_switch PROPERTIES

@@ -1,10 +1,12 @@
 # tests/natives_java.cmake
 #
 # tessaline.jar and the Java side of the library: the jar's entries, the command it is in an empty
-# folder, the loader's order of places and its private copy, and the README's Java program
-# (tests/natives_java/check.py, one CTest test per case); then the JUnit 5 tests of the loader and the
-# typed API (tests/natives_java/tessaline), each class one CTest test run by JUnit's console launcher
-# against the real jar, with the natives it carries.
+# folder, the loader's order of places, its private copy and what another user of the machine cannot
+# do to it, the inputs the library refuses as it opens them, and the README's Java program
+# (tests/natives_java/check.py, one CTest test per case; a case that needs a second user and cannot
+# have one says so and counts as skipped); then the JUnit 5 tests of the loader, the typed API and its
+# input check (tests/natives_java/tessaline), each class one CTest test run by JUnit's console
+# launcher against the real jar, with the natives it carries.
 if(NOT TESSALINE_ALL_NATIVES)
   return()
 endif()
@@ -18,9 +20,14 @@ find_file(TESSALINE_JUNIT_CONSOLE junit-platform-console-standalone.jar PATHS /u
 set(TESSALINE_JAVA_SCRATCH "${TESSALINE_TEST_SCRATCH}/natives_java")
 file(MAKE_DIRECTORY "${TESSALINE_JAVA_SCRATCH}/tmp")
 
+# The library another user would have the loader load, for the race cases.
+add_library(natives_java_attacker MODULE ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/Attacker.cpp)
+target_include_directories(natives_java_attacker PRIVATE ${JNI_INCLUDE_DIRS})
+
 set(TESSALINE_JAR_CASES
-    jar_entries command_empty_folder copy_removed library_property library_path
-    native_that_cannot_load unknown_platform readme_program)
+    jar_entries natives_default_input command_empty_folder copy_removed library_property library_path
+    library_path_refused native_that_cannot_load corrupt_native unknown_platform tmpdir_refused race
+    stale_copies planted_temporary_names special_inputs readme_program)
 foreach(case IN LISTS TESSALINE_JAR_CASES)
   add_test(NAME natives_java.${case}
            COMMAND ${TESSALINE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/check.py ${case}
@@ -30,16 +37,23 @@ foreach(case IN LISTS TESSALINE_JAR_CASES)
                    --libdir $<TARGET_FILE_DIR:TessalineInterface>
                    --fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
                    --sample ${PROJECT_SOURCE_DIR}/samples/eyemon_sample.txt
-                   --readme ${PROJECT_SOURCE_DIR}/README.md --work ${TESSALINE_JAVA_SCRATCH})
-  set_tests_properties(natives_java.${case} PROPERTIES TIMEOUT 120)
+                   --readme ${PROJECT_SOURCE_DIR}/README.md --work ${TESSALINE_JAVA_SCRATCH}
+                   --attacker $<TARGET_FILE:natives_java_attacker>
+                   --default-input-linux ${TESSALINE_DEFAULT_INPUT_LINUX}
+                   "--default-input-windows=${TESSALINE_DEFAULT_INPUT_WINDOWS}"
+                   --build-sample ${TESSALINE_TEST_DEFAULT_INPUT})
+  set_tests_properties(natives_java.${case} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endforeach()
 
 # The JUnit tests, compiled against the host's classes and JUnit's API.
-set(TESSALINE_JUNIT_CLASSES AnalysisTest EyeMonitorTest NativeLoaderTest)
+set(TESSALINE_JUNIT_CLASSES AnalysisTest EyeMonitorTest InputCheckTest NativeLoaderTest
+    LoaderClassLoadersTest)
 set(junit_sources "")
 foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
   list(APPEND junit_sources ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/tessaline/${class}.java)
 endforeach()
+# The typed API's input check, until the host's jar (host/CMakeLists.txt) compiles it: here it joins
+# the tests' own classes, in the package it belongs to.
 add_jar(tessaline_junit_tests SOURCES ${junit_sources}
         INCLUDE_JARS tessaline_host ${TESSALINE_JUNIT_CONSOLE} OUTPUT_NAME TessalineJUnitTests)
 add_dependencies(tessaline_junit_tests tessaline_jar)
@@ -48,6 +62,8 @@ foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
   add_test(NAME natives_java.junit.${class}
            COMMAND ${Java_JAVA_EXECUTABLE} -Djava.io.tmpdir=${TESSALINE_JAVA_SCRATCH}/tmp
                    -Dtessaline.test.fixtures=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
+                   -Dtessaline.test.jar=${TESSALINE_JAR}
+                   -Dtessaline.test.library=$<TARGET_FILE:TessalineInterface>
                    -jar ${TESSALINE_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
                    --fail-if-no-tests --class-path ${junit_tests_jar}:${TESSALINE_JAR}
                    --select-class tessaline.${class})

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,16 +169,63 @@ TEST_F(GraphicsBmp, LinkAtThePicturePathIsReplacedNotFollowed) {
   EXPECT_EQ(fReadBytes(dir / "target.txt"), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
-TEST_F(GraphicsBmp, TakenTemporaryNameIsSkippedNotFollowed) {
-  // A dangling link planted under the writer's first temporary name: writing through it would create
-  // the file it names.
-  const fs::path dir = fFreshDir("taken");
-  const std::string planted = ".tessaline-" + std::to_string(getpid()) + "-0.tmp";
-  fs::create_symlink("victim.txt", dir / planted);
+TEST(GraphicsBmpTemp, NamesLieBesideThePictureAndCannotBeForeseen) {
+  // Among 1000 names each of the 24 digits takes every one of its 16 values, unless the digits are
+  // not random: a given digit misses a given value with a chance of (15/16)^1000, below 1e-28.
+  constexpr int kNames = 1000, kDigits = 2 * kTempRandomBytes;
+  const std::string prefix = "some/folder/.tessaline-";
+  std::set<std::string> names;
+  std::vector<std::set<char>> values(kDigits);
+  for (int k = 0; k < kNames; ++k) {
+    char name[512];
+    ASSERT_TRUE(_GraphicTempName("some/folder/lane.bmp", name, sizeof name));
+    const std::string text = name;
+    ASSERT_EQ(text.size(), prefix.size() + kDigits + 4) << text;
+    ASSERT_EQ(text.substr(0, prefix.size()), prefix) << text;
+    ASSERT_EQ(text.substr(prefix.size() + kDigits), ".tmp") << text;
+    for (int d = 0; d < kDigits; ++d) {
+      const char digit = text[prefix.size() + d];
+      ASSERT_TRUE(std::isdigit(digit) || (digit >= 'a' && digit <= 'f')) << text;
+      values[d].insert(digit);
+    }
+    names.insert(text);
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kNames));
+  for (int d = 0; d < kDigits; ++d) EXPECT_EQ(values[d].size(), 16u) << "digit " << d;
+
+  char name[512];
+  ASSERT_TRUE(_GraphicTempName("lane.bmp", name, sizeof name));
+  EXPECT_EQ(std::string(name).substr(0, 11), ".tessaline-") << "a picture without folder";
+  EXPECT_FALSE(_GraphicTempName("some/folder/lane.bmp", name, prefix.size() + kDigits + 4))
+      << "no room for the terminator";
+}
+
+TEST_F(GraphicsBmp, PlantedNamesNeitherFailTheWriteNorAreTouched) {
+  // Whoever may write to the folder plants every name a writer of foreseeable names would try (those
+  // of this process, as dangling links that writing through would follow), and temporary files of
+  // calls that died. The picture is written all the same, through none of them, and each stays.
+  const fs::path dir = fFreshDir("planted");
+  std::set<std::string> planted;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = ".tessaline-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    fs::create_symlink("victim" + std::to_string(attempt), dir / name);
+    planted.insert(name);
+  }
+  const Bytes leftover = {'h', 'a', 'l', 'f'};
+  for (const char* name : {".tessaline-000000000000000000000000.tmp", ".tessaline-9f3a0c5d7e1b2468ace0fdb9.tmp"}) {
+    fWriteBytes(dir / name, leftover);
+    planted.insert(name);
+  }
   GraphicInitDisplaySize(0, 4, 8);
   EXPECT_EQ(GraphicDumpDisplay((dir / "lane.bmp").c_str()), 0);
   EXPECT_EQ(fReadBytes(dir / "lane.bmp").size(), 1110u);
-  EXPECT_EQ(fEntries(dir), (std::set<std::string>{planted, "lane.bmp"}));
+  std::set<std::string> expected = planted;
+  expected.insert("lane.bmp");
+  EXPECT_EQ(fEntries(dir), expected);
+  for (const std::string& name : planted) {
+    if (fs::is_symlink(dir / name)) EXPECT_FALSE(fs::exists(dir / name)) << name << " was followed";
+    else EXPECT_EQ(fReadBytes(dir / name), leftover) << name;
+  }
 }
 
 TEST_F(GraphicsBmp, PathThatCannotBeCreatedGivesTwoAndCreatesNothing) {

@@ -1,6 +1,6 @@
-// Faults of the world around a call, each survived as the fatal error it is: the output folder gone,
-// the picture path taken by a folder, the disk full in the middle of a picture (a file-size limit),
-// memory that cannot be had. Every case checks the error text and exit status 1, that the pictures of
+// Faults of the world around a call, each survived as the fatal error it is: the picture path taken
+// by a folder, the disk full in the middle of a picture (a file-size limit), memory that cannot be had.
+// Every case checks the error text and exit status 1, that the pictures of
 // earlier lanes are complete and unchanged, that no half-written picture or temporary file is left, and
 // that an older picture at the failing path and the input file keep their bytes.
 #include <gtest/gtest.h>
@@ -94,36 +94,6 @@ const Reference& CleanPictures() {
                      hardening::ReadWhole("faults/reference/in_lnerr_Lane1.bmp")};
   }();
   return reference;
-}
-
-TEST(Faults, OutputFolderGoneWhileTheInputIsRead) {
-  // The input is a pipe: the writer hands over the file, then removes the pipe and the folder before
-  // it closes, so the call has read everything and finds no folder to write into. Holds for root.
-  const std::string folder = "faults/gone";
-  hardening::FreshFolder(folder);
-  const std::string input = folder + "/in.txt";
-  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
-  std::fflush(nullptr);
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    std::FILE* pipe = std::fopen(input.c_str(), "w");
-    if (pipe == nullptr) _exit(2);
-    const std::string bytes = SmallInput();
-    std::fwrite(bytes.data(), 1, bytes.size(), pipe);
-    std::fflush(pipe);
-    const int removed = unlink(input.c_str()) == 0 && rmdir(folder.c_str()) == 0 ? 0 : 3;
-    std::fclose(pipe);
-    _exit(removed);
-  }
-  const ChildOutcome outcome = Call(input);
-  int status = 0;
-  waitpid(writer, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer could not do its part";
-
-  ExpectFatal(outcome, "ERROR: Cannot open output file: faults/gone/in_lnerr_Lane0.bmp\n");
-  struct stat status_;
-  EXPECT_NE(stat(folder.c_str(), &status_), 0) << "something made the folder again";
 }
 
 TEST(Faults, PicturePathTakenByAFolderKeepsEarlierLanes) {

@@ -2,8 +2,11 @@
 // from the library's state at load: how the call ends (exit status and result text, or the error text),
 // that nothing else reaches standard error (no sanitizer report in the sanitized build), that the input
 // file is left byte for byte as it was, and that its folder then holds the input and complete pictures
-// only, no temporary file.
+// only, no temporary file. Then paths that give no input at all: missing files, folders, paths too long,
+// and files that are no regular files (FIFOs, devices, sockets).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <cstdint>
 #include <random>
@@ -309,6 +312,47 @@ TEST(HostilePaths, EndTheCallWithTheirError) {
   }
   EXPECT_EQ(hardening::FolderEntries("hostile/paths"),
             (std::set<std::string>{"folder.txt", longName.substr(14)}));
+}
+
+// What is not a regular file would block the call or never end it (a FIFO without a writer blocks the
+// open, one with a writer the reading, /dev/zero is read without end): each is refused as it is opened,
+// followed through a symbolic link too, and nothing is painted. A child still running after
+// kChildSeconds counts as hung.
+TEST(HostilePaths, AnythingButARegularFileIsRefusedAsItIsOpened) {
+  const std::string folder = "hostile/special";
+  hardening::FreshFolder(folder);
+  const std::string lonely = folder + "/lonely.txt", fed = folder + "/fed.txt";
+  ASSERT_EQ(mkfifo(lonely.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(fed.c_str(), 0600), 0);
+  // This process keeps the FIFO open for writing, with a whole eye-monitor file waiting in it.
+  const int writer = open(fed.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string rows = "cm,c1,c2,LnErs0\n1,2,0,0\n";
+  ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  const std::string socketPath = folder + "/socket.txt";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(symlink("lonely.txt", (folder + "/link.txt").c_str()), 0);
+
+  for (const std::string& path : {lonely, fed, socketPath, folder + "/link.txt", std::string("/dev/zero"),
+                                  std::string("/dev/null")}) {
+    ChildCall call;
+    call.path = path;
+    const ChildOutcome outcome = hardening::RunInChild(call);
+    const std::string error = Fatal("Unable to open Eye Monitor file", path);
+    EXPECT_EQ(outcome.signal, 0) << path;
+    EXPECT_EQ(outcome.exitStatus, 1) << path;
+    EXPECT_EQ(outcome.result, error);
+    EXPECT_EQ(outcome.errors, error);
+  }
+  close(writer);
+  close(listener);
+  EXPECT_EQ(hardening::FolderEntries(folder),
+            (std::set<std::string>{"fed.txt", "link.txt", "lonely.txt", "socket.txt"}));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
-import java.nio.file.attribute.BasicFileAttributes;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
@@ -33,8 +32,8 @@ import java.util.Objects;
  * and so on. Calls from several threads run one after another, and each gives what it would give in
  * a fresh process, whatever files earlier calls read.
  *
- * <p>What can be seen before the call (a null argument, an input that is missing, unreadable or a
- * folder, a path longer than the library holds) is thrown as the exception it is, and then the
+ * <p>What can be seen before the call (a null argument, an input that is missing, unreadable or not
+ * a regular file, a path of another file system or longer than the library holds) is thrown as the exception it is, and then the
  * library is not called. A failure inside the library (a file without data rows, a table that
  * overflows, a picture that cannot be written, memory that runs out) is thrown as an {@link
  * AnalysisException} that names the {@link AnalysisError} and lists the pictures written before it;
@@ -74,9 +73,14 @@ public final class EyeMonitor {
    * @throws NullPointerException when an argument is null
    * @throws NoSuchFileException when {@code file} does not exist
    * @throws AccessDeniedException when {@code file} cannot be read
-   * @throws FileSystemException when {@code file} is a folder
-   * @throws IllegalArgumentException when the path of {@code file}, or of a picture beside it, is
-   *     longer than the library holds (255 bytes of modified UTF-8)
+   * @throws FileSystemException when {@code file} is a folder, a FIFO, a device, a socket or
+   *     anything else that is no regular file (links are followed); the reason says which
+   * @throws IllegalArgumentException when {@code file} belongs to another file system than the
+   *     default one (a zip file system, say), whose paths the library cannot open; or when its path,
+   *     or that of a picture beside it, is longer than the library holds (255 bytes of modified
+   *     UTF-8)
+   * @throws UnsatisfiedLinkError when the library cannot be loaded; each call tries again, and the
+   *     error's cause is the first failure
    * @throws AnalysisException when the analysis fails inside the library
    * @throws IOException when the file's attributes cannot be read
    */
@@ -88,9 +92,7 @@ public final class EyeMonitor {
     Objects.requireNonNull(row, "row");
     Objects.requireNonNull(block, "block");
     String path = file.toString();
-    if (Files.readAttributes(file, BasicFileAttributes.class).isDirectory()) {
-      throw new FileSystemException(path, null, "is a folder, not an eye-monitor file");
-    }
+    InputCheck.requireRegularFile(file);
     if (!Files.isReadable(file)) throw new AccessDeniedException(path);
     List<Path> pictures = pictureCandidates(path, mode);
     checkLength(path);

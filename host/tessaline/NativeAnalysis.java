@@ -14,10 +14,6 @@ import java.util.Optional;
 import java.util.OptionalInt;
 
 final class NativeAnalysis {
-  static {
-    NativeLoader.load();
-  }
-
   // The answer: a call part of CALL_INTS ints, then one part of LANE_INTS ints per lane.
   static final int LANES = 4;
   static final int PLANES = 7;       // C2 0..6
@@ -71,9 +67,11 @@ final class NativeAnalysis {
     }
   }
 
-  // Calls the library; throws IllegalStateException when it refuses the call.
+  // Loads the library unless it is loaded (each call tries again after a failed load, which throws
+  // UnsatisfiedLinkError), then calls it; throws IllegalStateException when it refuses the call.
   static Outcome call(String path, int columnSelector, int rowSelector, int blockSelector,
                       int plotMode, List<Path> lanePictures) {
+    NativeLoader.load();
     int[] answer = new int[ANSWER_INTS];
     String text = run(path, columnSelector, rowSelector, blockSelector, plotMode, answer);
     if (text == null) {

@@ -49,19 +49,20 @@ function(tessaline_cross_platform platform)
   add_test(NAME ${arg_PREFIX}_build
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${folder}
                    -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/${TESSALINE_TOOLCHAIN_${platform}}
-                   -DDEFAULT_INPUT=${TESSALINE_DEFAULT_INPUT} -DTARGETS=TessalineInterface,NativeHost
+                   -DTARGETS=TessalineInterface,NativeHost
                    -DJOBS=${TESSALINE_CORES} -P ${PROJECT_SOURCE_DIR}/cmake/CrossBuild.cmake)
   set_tests_properties(${arg_PREFIX}_build PROPERTIES FIXTURES_SETUP ${arg_PREFIX}_native
                        TIMEOUT 600)
 endfunction()
 
 # One call case of platform's native under its runner: the input fixture (or none), its line ending
-# and folder, the path the host passes, the number of calls in one process, the plot mode, the exit
+# and folder, the path the host passes and the path switch (1 unless given), the number of calls in
+# one process, the plot mode, the exit
 # status, the expected result text (or error line) and the pictures left behind. FIXTURES names the
 # fixtures the case needs beyond the native's build (a Wine prefix).
 function(tessaline_cross_call platform name)
   cmake_parse_arguments(PARSE_ARGV 2 arg ""
-                        "INPUT;ENDING;FOLDER;PATH;CALLS;MODE;EXIT;EXPECT;PICTURES" "FIXTURES")
+                        "INPUT;ENDING;FOLDER;PATH;SWITCH;CALLS;MODE;EXIT;EXPECT;PICTURES" "FIXTURES")
   set(prefix ${TESSALINE_CROSS_PREFIX_${platform}})
   set(input "")
   if(arg_INPUT)
@@ -72,7 +73,7 @@ function(tessaline_cross_call platform name)
                    -DHOST=${TESSALINE_CROSS_HOST_${platform}}
                    -DLIBRARY=${TESSALINE_CROSS_LIBRARY_${platform}}
                    -DWORK=${TESSALINE_CROSS_SCRATCH}/${prefix}_call_${name} -DINPUT=${input}
-                   -DENDING=${arg_ENDING} -DFOLDER=${arg_FOLDER} -DPATH=${arg_PATH}
+                   -DENDING=${arg_ENDING} -DFOLDER=${arg_FOLDER} -DPATH=${arg_PATH} -DSWITCH=${arg_SWITCH}
                    -DCALLS=${arg_CALLS} -DMODE=${arg_MODE} -DEXIT=${arg_EXIT}
                    -DEXPECT=${arg_EXPECT} -DPICTURES=${arg_PICTURES}
                    -P ${TESSALINE_CROSS_SCRIPTS}/NativeCall.cmake)
@@ -154,6 +155,20 @@ function(tessaline_cross_call_all platform)
   tessaline_cross_call(${platform} no_data INPUT header_only.txt ENDING crlf FOLDER .
                        PATH header_only.txt CALLS 1 MODE 0 EXIT 1
                        EXPECT "ERROR: No data to process: header_only.txt" FIXTURES ${ARGN})
+  # The natives' built-in default input is the system's fixed path, which this machine lacks; and a
+  # device is refused as it is opened, not read (Windows' null device would read as an empty file).
+  if(platform MATCHES "^windows-")
+    set(default_input "${TESSALINE_DEFAULT_INPUT_WINDOWS}")
+    set(device NUL)
+  else()
+    set(default_input "${TESSALINE_DEFAULT_INPUT_LINUX}")
+    set(device /dev/zero)
+  endif()
+  tessaline_cross_call(${platform} default_input FOLDER . PATH unused.txt SWITCH 0 CALLS 1 MODE 0
+                       EXIT 1 EXPECT "ERROR: Unable to open Eye Monitor file: ${default_input}"
+                       FIXTURES ${ARGN})
+  tessaline_cross_call(${platform} device FOLDER . PATH ${device} CALLS 1 MODE 0 EXIT 1
+                       EXPECT "ERROR: Unable to open Eye Monitor file: ${device}" FIXTURES ${ARGN})
   # A folder named with an accented letter, a CJK character and U+1F600, given as the exact bytes a
   # JVM hands over (modified UTF-8: U+1F600 as two three-byte surrogates); the pictures land in the
   # folder as the system names it, and the result text names them in the JVM's bytes.

@@ -8,6 +8,7 @@
 #   cmake -DRUNNER=<wine, wine64 or qemu-aarch64> -DHOST=<NativeHost> -DLIBRARY=<the cross-built library>
 #         -DWORK=<folder> -DINPUT=<file or empty> -DENDING=<lf|crlf>
 #         -DFOLDER=<subfolder of WORK for the input, or .> -DPATH=<path argument> -DCALLS=<n>
+#         [-DSWITCH=<path switch, 1 unless given>]
 #         -DMODE=<plot mode> -DEXIT=<status> -DEXPECT=<text, or "hex:" and the bytes of the text>
 #         -DPICTURES=<pictures the call leaves, relative to WORK, comma-separated> -P NativeCall.cmake
 #
@@ -30,8 +31,11 @@ endif()
 string(REPLACE "," ";" pictures "${PICTURES}")
 list(APPEND expected_files ${pictures})
 
+if(NOT DEFINED SWITCH OR SWITCH STREQUAL "")
+  set(SWITCH 1)
+endif()
 # Selectors 1, 0, 2: C1 across a block, CM up the rows, one block per C2.
-execute_process(COMMAND ${RUNNER} ${HOST} ${LIBRARY} ${CALLS} 1 ${PATH} unused 1 0 2 ${MODE}
+execute_process(COMMAND ${RUNNER} ${HOST} ${LIBRARY} ${CALLS} ${SWITCH} ${PATH} unused 1 0 2 ${MODE}
                 WORKING_DIRECTORY "${WORK}" TIMEOUT 60
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 
@@ -73,6 +77,6 @@ foreach(picture IN LISTS pictures)
 endforeach()
 
 if(NOT faults STREQUAL "")
-  message(FATAL_ERROR "NativeHost ${CALLS} x ${PATH}, mode ${MODE}:${faults}\n"
+  message(FATAL_ERROR "NativeHost ${CALLS} x ${PATH}, path switch ${SWITCH}, mode ${MODE}:${faults}\n"
                       "standard error:\n${errors}")
 endif()

@@ -4,9 +4,10 @@
 // prints what each gave, for tests/entry_typed/check.py to compare with the same call in a fresh one.
 //
 //   TypedCalls calls CALL...
-//       Each CALL is "ENTRY|PATH|COL|ROW|BLOCK|MODE[|FAIL]": ENTRY domain or typed, the axis selectors
-//       and the plot mode as numbers, and FAIL the number of allocations of the library to fail first
-//       (the test hook of the hooked library, TessalineHook). Each call runs on a thread of its own,
+//       Each CALL is "ENTRY|PATH|COL|ROW|BLOCK|MODE[|FAIL[|EXHAUST]]": ENTRY domain or typed, the axis
+//       selectors and the plot mode as numbers, FAIL the number of allocations of the library to fail
+//       first (the test hook of the hooked library, TessalineHook), and EXHAUST 1 to open files until
+//       the process may open no more, for the call, and close them after it. Each call runs on a thread of its own,
 //       one after another. Prints, per call, a line "=== call N" and one JSON object: "result" (the
 //       text of Tessaline.domain), "analysis" (the typed Analysis, every record by its components),
 //       "exception" (an AnalysisException: error, detail, pictures) or "thrown" (any other
@@ -65,12 +66,13 @@ public class TypedCalls {
   }
 
   // One call as the command line gives it.
-  record Call(String entry, String path, int column, int row, int block, int mode, int fail) {
+  record Call(String entry, String path, int column, int row, int block, int mode, int fail,
+              boolean exhaust) {
     static Call parse(String text) {
       String[] f = text.split("\\|", -1);
       return new Call(f[0], f[1], Integer.parseInt(f[2]), Integer.parseInt(f[3]),
                       Integer.parseInt(f[4]), Integer.parseInt(f[5]),
-                      f.length > 6 ? Integer.parseInt(f[6]) : 0);
+                      f.length > 6 ? Integer.parseInt(f[6]) : 0, f.length > 7 && f[7].equals("1"));
     }
 
     // The input's lane pictures of the call's mode, lane 0 first.
@@ -89,6 +91,31 @@ public class TypedCalls {
 
   static Outcome outcome(Call call) throws IOException {
     if (call.fail() > 0) TessalineHook.failAllocations(call.fail());
+    List<java.io.FileInputStream> held = new ArrayList<>();
+    try {
+      if (call.exhaust()) {
+        // Twice: a descriptor the virtual machine itself held for a moment the first time is taken
+        // the second time, and while none is left it can take no other.
+        for (int round = 0; round < 2; ++round) {
+          try {
+            while (true) held.add(new java.io.FileInputStream(call.path()));
+          } catch (IOException noneLeft) {
+            // every descriptor is taken
+          }
+          try {
+            Thread.sleep(20);
+          } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+          }
+        }
+      }
+      return outcomeOf(call);
+    } finally {
+      for (java.io.FileInputStream stream : held) stream.close();
+    }
+  }
+
+  static Outcome outcomeOf(Call call) throws IOException {
     String value;
     if (call.entry().equals("domain")) {
       value = "\"result\": " + Json.of(Tessaline.domain(1, call.path(), "", call.column(), call.row(),

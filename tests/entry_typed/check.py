@@ -20,7 +20,7 @@ import os
 import random
 import re
 import shutil
-import socket
+import resource
 import subprocess
 import sys
 
@@ -95,30 +95,32 @@ def overflow_file(path):
     return path
 
 
-def socket_file(path):
-    """A socket in the file system: the JVM sees a readable file that is no folder, and the library
-    cannot open it."""
-    server = socket.socket(socket.AF_UNIX)
-    server.bind(path)
-    server.close()
-    return path
-
-
 # ---- Running the JVM ----
+
+# Open files a JVM of the hooked library may have: few enough that a call can use them all up, so that
+# the library cannot open its input (the JVM does not raise the limit, -XX:-MaxFDLimit, and does not
+# read its container's limits now and then, -XX:-UseContainerSupport).
+HOOKED_OPEN_FILES = 256
+
 
 def run_java(opts, args, cwd, hooked=False, jvm=()):
     library = "-Dtessaline.library=" + opts.hooked if hooked else "-Djava.library.path=" + opts.libdir
-    command = [opts.java, library] + list(jvm) + [
+    limits = ["-XX:-MaxFDLimit", "-XX:-UseContainerSupport"] if hooked else []
+    command = [opts.java, library] + limits + list(jvm) + [
         "-cp", os.pathsep.join([opts.host_jar, opts.calls_jar])] + args
     env = dict(os.environ, TZ="UTC")
+
+    def limit_open_files():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (HOOKED_OPEN_FILES, HOOKED_OPEN_FILES))
+
     return subprocess.run(command, cwd=cwd, env=env, capture_output=True, encoding="utf-8",
-                          timeout=240)
+                          timeout=240, preexec_fn=limit_open_files if hooked else None)
 
 
-def spec(entry, path, axes=(1, 0, 2), mode=2, fail=0):
+def spec(entry, path, axes=(1, 0, 2), mode=2, fail=0, exhaust=False):
     """A call of the driver: entry "domain" or "typed", the input path, the three axis selectors, the
-    plot mode and the allocations to fail first."""
-    return "|".join([entry, path] + [str(v) for v in axes] + [str(mode), str(fail)])
+    plot mode, the allocations to fail first, and whether the JVM's open files are used up first."""
+    return "|".join([entry, path] + [str(v) for v in axes] + [str(mode), str(fail), str(int(exhaust))])
 
 
 def calls(opts, specs, cwd, hooked=False):
@@ -193,12 +195,14 @@ def error_inputs(opts, folder):
     stage(fixture(opts, "small.txt"), folder, "blocked/small.txt")
     os.makedirs(os.path.join(folder, "blocked/small_lnerr_Lane1.bmp"))
     stage(fixture(opts, "small.txt"), folder, "font/small.txt")
-    socket_file(os.path.join(folder, "socket.txt"))
+    stage(fixture(opts, "small.txt"), folder, "unopened.txt")
     os.symlink("/proc/self/mem", os.path.join(folder, "mem.txt"))
     overflow_file(os.path.join(folder, "overflow.txt"))
     return {
         "no data": (spec("typed", "header.txt"), "NO_DATA", "header.txt", []),
-        "cannot open": (spec("typed", "socket.txt"), "UNABLE_TO_OPEN_INPUT", "socket.txt", []),
+        # A readable regular file, but the call has no open file left to read it with.
+        "cannot open": (spec("typed", "unopened.txt", exhaust=True), "UNABLE_TO_OPEN_INPUT",
+                        "unopened.txt", []),
         "read error": (spec("typed", "mem.txt"), "READ_ERROR", "mem.txt", []),
         "picture path taken": (spec("typed", "blocked/small.txt"), "CANNOT_OPEN_OUTPUT",
                                "blocked/small_lnerr_Lane1.bmp", ["blocked/small_lnerr_Lane0.bmp"]),

@@ -1,20 +1,31 @@
 #!/usr/bin/env python3
 """tessaline.jar from outside: its entries, the command it is, the loader's order of places, the
-private copy of a native, and the README's Java program compiled against the jar alone.
+private copy of a native and what nobody else can do to it, the inputs the library refuses, and the
+README's Java program compiled against the jar alone.
 
 Each case is one CTest test (tests/natives_java.cmake). Inputs get a fixed modification time and the
 JVMs run with TZ=UTC, so that the pictures can be compared byte for byte with the golden pictures of
-tests/fixtures/entry.
+tests/fixtures/entry. The cases that need a second user run, when this runs as root, the other user's
+side as a user id that no account has (setpriv), and say "SKIPPED:" with the reason where that cannot
+be done.
 
     check.py CASE --java JAVA --javac JAVAC --jar JAR --natives PLATFORM/FILE=PATH,...
              --library LIB --libdir DIR --fixtures DIR --sample FILE --readme README.md --work DIR
+             --attacker LIB --default-input-linux PATH --default-input-windows PATH
+             --build-sample PATH
 """
+import hashlib
 import os
+import pwd
 import re
+import secrets
 import shutil
+import socket
+import stat
 import subprocess
 import sys
 import zipfile
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import casecheck  # noqa: E402
@@ -33,10 +44,12 @@ def stage(opts, folder, name="small.txt"):
     return name
 
 
-def java(opts, args, cwd):
-    """Runs java with args in cwd, with nothing of the environment that could choose a library."""
+def java(opts, args, cwd, extra_env=None):
+    """Runs java with args in cwd, with nothing of the environment that could choose a library, and
+    with extra_env."""
     env = {key: value for key, value in os.environ.items() if not key.startswith(("JAVA_", "_JAVA"))}
     env["TZ"] = "UTC"
+    env.update(extra_env or {})
     return subprocess.run([opts.java] + args, cwd=cwd, env=env, capture_output=True, text=True,
                           timeout=120)
 
@@ -55,10 +68,67 @@ def natives(opts):
     return dict(item.split("=", 1) for item in opts.natives.split(","))
 
 
+def own_entry(opts):
+    """The index entry of this machine's native, linux-x86-64."""
+    return next(entry for entry in natives(opts) if entry.startswith("linux-x86-64/"))
+
+
+def jar_with(opts, path, replaced):
+    """Writes a copy of the jar to path with the entries of replaced ({name: bytes}) in the place of
+    its own; returns path."""
+    with zipfile.ZipFile(opts.jar) as original:
+        entries = [(info.filename, original.read(info.filename)) for info in original.infolist()]
+    with zipfile.ZipFile(path, "w") as changed:
+        for name, data in entries:
+            changed.writestr(name, replaced.get(name, data))
+    return path
+
+
+def second_user():
+    """The command prefix that runs a program as another user than this one, a user id that no account
+    of this machine has, and that id; None and the reason where that cannot be done."""
+    if os.geteuid() != 0:
+        return None, "not root, so no program can run as another user"
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        return None, "no setpriv"
+    uid = next(n for n in range(47000, 60000) if not uid_taken(n))
+    prefix = [setpriv, "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups"]
+    if subprocess.run(prefix + ["true"]).returncode != 0:
+        return None, "setpriv cannot take on user id %d" % uid
+    return (prefix, uid), ""
+
+
+def other_python():
+    """A Python that another user can run: the system's own, which lies in no user's folder."""
+    return "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+
+
+def uid_taken(uid):
+    """Whether an account of this machine has the user id uid."""
+    try:
+        pwd.getpwuid(uid)
+        return True
+    except KeyError:
+        return False
+
+
+def skipped(reason):
+    """Ends a case that cannot be run here, saying why; CTest counts it as skipped."""
+    print("SKIPPED: " + reason)
+
+
+def open_to_all(folder, sticky):
+    """Makes folder one that every user may write to, sticky or not, as root owns it."""
+    os.makedirs(folder, exist_ok=True)
+    os.chmod(folder, 0o1777 if sticky else 0o777)
+
+
 # ---- The cases ----
 
 def case_jar_entries(opts):
-    """The jar holds the host, the API, the index and one native per platform, the built ones."""
+    """The jar holds the host, the API, the index with each native's checksum, one native per
+    platform, the built ones, and the sample."""
     expected_natives = natives(opts)
     with zipfile.ZipFile(opts.jar) as jar:
         names = [info.filename for info in jar.infolist() if not info.filename.endswith("/")]
@@ -68,17 +138,33 @@ def case_jar_entries(opts):
         for name in ("Tessaline.class", "tessaline/EyeMonitor.class",
                      "tessaline/NativeLoader.class", "tessaline/Analysis.class"):
             expect(name in names, "the jar lacks " + name)
-        index = jar.read("natives/index.txt").decode().split()
-        expect_equal(sorted(index), sorted(expected_natives), "natives/index.txt")
+        index = [line.split(" ") for line in jar.read("natives/index.txt").decode().splitlines()]
+        expect(all(len(fields) == 2 for fields in index), "natives/index.txt: %r" % index)
+        expect_equal(sorted(entry for entry, _ in index), sorted(expected_natives), "natives/index.txt")
         carried = sorted(name[len("natives/"):] for name in names
                          if name.startswith("natives/") and name != "natives/index.txt")
         expect_equal(carried, sorted(expected_natives), "natives in the jar")
-        for entry, path in expected_natives.items():
-            expect(jar.read("natives/" + entry) == open(path, "rb").read(),
-                   "natives/%s is not the native built at %s" % (entry, path))
+        for entry, checksum in index:
+            built = open(expected_natives[entry], "rb").read()
+            expect(jar.read("natives/" + entry) == built,
+                   "natives/%s is not the native built at %s" % (entry, expected_natives[entry]))
+            expect_equal(checksum, hashlib.sha256(built).hexdigest(), "checksum of " + entry)
+        expect(jar.read("tessaline-sample/eyemon_sample.txt") == open(opts.sample, "rb").read(),
+               "tessaline-sample/eyemon_sample.txt is not the sample")
         others = [name for name in names if not name.startswith(("natives/", "META-INF/"))
                   and not name.endswith(".class")]
-        expect_equal(others, [], "entries other than classes, natives and the manifest")
+        expect_equal(others, ["tessaline-sample/eyemon_sample.txt"],
+                     "entries other than classes, natives, the sample and the manifest")
+
+
+def case_natives_default_input(opts):
+    """Every native's built-in default input is its system's fixed path, not the build tree's sample."""
+    fixed = {"linux": opts.default_input_linux, "windows": opts.default_input_windows}
+    for entry, path in natives(opts).items():
+        data = open(path, "rb").read()
+        own = fixed[entry.split("-")[0]].encode() + b"\0"
+        expect(own in data, "%s does not hold %r" % (entry, own))
+        expect(opts.build_sample.encode() not in data, "%s holds %s" % (entry, opts.build_sample))
 
 
 def case_command_empty_folder(opts):
@@ -161,22 +247,23 @@ def case_library_path(opts):
 
 
 def case_native_that_cannot_load(opts):
-    """A carried native that does not load here is named, and its copy removed all the same."""
+    """A carried native that does not load here, though its checksum is right, is named, and its copy
+    removed all the same."""
     folder = fresh_folder(opts, "cannot_load")
     copies = os.path.join(folder, "copies")
     os.makedirs(copies)
     stage(opts, folder)
     carried = natives(opts)
-    own = next(entry for entry in carried if entry.startswith("linux-x86-64/"))
+    own = own_entry(opts)
     other = next(entry for entry in carried if entry.startswith("linux-aarch64/"))
-    # The jar with the aarch64 native in the place of this machine's.
-    jar = os.path.join(folder, "tessaline.jar")
+    # The jar with the aarch64 native, and its checksum, in the place of this machine's.
+    data = open(carried[other], "rb").read()
     with zipfile.ZipFile(opts.jar) as original:
-        entries = [(info.filename, original.read(info.filename)) for info in original.infolist()]
-    contents = dict(entries)
-    with zipfile.ZipFile(jar, "w") as changed:
-        for name, data in entries:
-            changed.writestr(name, contents["natives/" + other] if name == "natives/" + own else data)
+        index = original.read("natives/index.txt").decode()
+    index = re.sub(r"^%s \S+$" % re.escape(own), own + " " + hashlib.sha256(data).hexdigest(), index,
+                   flags=re.M)
+    jar = jar_with(opts, os.path.join(folder, "tessaline.jar"),
+                   {"natives/" + own: data, "natives/index.txt": index.encode()})
     process = java(opts, ["-Djava.library.path=" + folder, "-D%s=%s" % (FOLDER_PROPERTY, copies),
                           "-jar", jar, "small.txt"], folder)
     expect(process.returncode != 0, "a native of another processor: exit status 0")
@@ -225,9 +312,272 @@ def case_readme_program(opts):
         expect(picture in process.stdout, "the program does not name " + picture)
 
 
+def case_corrupt_native(opts):
+    """A native damaged in the jar, one bit flipped or cut short, is refused for its checksum with an
+    UnsatisfiedLinkError, never loaded, and its copy is removed all the same."""
+    folder = fresh_folder(opts, "corrupt")
+    copies = os.path.join(folder, "copies")
+    os.makedirs(copies)
+    stage(opts, folder)
+    entry = own_entry(opts)
+    with zipfile.ZipFile(opts.jar) as jar:
+        good = jar.read("natives/" + entry)
+    flipped_text = bytearray(good)
+    flipped_text[len(good) // 2] ^= 0x10
+    flipped_header = bytearray(good)
+    flipped_header[0x28] ^= 0x01  # the offset of the section headers
+    damages = {"one bit flipped in the middle": bytes(flipped_text),
+               "one bit flipped in the header": bytes(flipped_header),
+               "cut to half": good[:len(good) // 2], "empty": b""}
+    for damage, data in damages.items():
+        jar = jar_with(opts, os.path.join(folder, "damaged.jar"), {"natives/" + entry: data})
+        process = java(opts, ["-Djava.library.path=" + copies, "-D%s=%s" % (FOLDER_PROPERTY, copies),
+                              "-jar", jar, "small.txt"], folder)
+        expect_equal(process.returncode, 1, damage + ": exit status (stderr: %s)" % process.stderr)
+        message = ("java.lang.UnsatisfiedLinkError: the jar's native %s does not have the checksum "
+                   "that the jar's index gives for it (SHA-256 %s, its copy %s)"
+                   % (entry, hashlib.sha256(good).hexdigest(), hashlib.sha256(data).hexdigest()))
+        expect(message in process.stderr, damage + ": " + process.stderr)
+        expect_equal(os.listdir(copies), [], damage + ": left in " + copies)
+        expect_equal(sorted(os.listdir(folder)), ["copies", "damaged.jar", "small.txt"],
+                     damage + ": files in the folder (a crash leaves its log)")
+
+
+def case_tmpdir_refused(opts):
+    """tessaline.tmpdir is refused, saying why, when it is empty or relative, or when it or a folder
+    above it could be changed by another user; a folder that is open to all but sticky is taken, and
+    a refused folder is left as it was."""
+    folder = fresh_folder(opts, "tmpdir")
+    stage(opts, folder)
+    made = {}
+    for name, mode in (("open", 0o777), ("group", 0o775), ("sticky", 0o1777), ("open_parent", 0o777),
+                       ("open_parent/inner", 0o700), ("own", 0o700)):
+        made[name] = os.path.join(folder, name)
+        os.makedirs(made[name])
+        os.chmod(made[name], mode)
+    cases = [("", "-Dtessaline.tmpdir is empty; it names, as an absolute path, the folder"),
+             ("copies", "-Dtessaline.tmpdir=copies is a relative path"),
+             (made["open"], made["open"] + " may be changed by every user and is not sticky (mode 0777)"),
+             (made["group"], made["group"] + " may be changed by its group and is not sticky (mode 0775)"),
+             (made["open_parent/inner"], "TessalineInterface does not copy the jar's native into "
+              + made["open_parent/inner"] + ": " + made["open_parent"] + " may be changed by every user"),
+             (made["sticky"], None), (made["own"], None)]
+    user, reason = second_user()
+    if user is not None:
+        made["others"] = os.path.join(folder, "others")
+        os.makedirs(made["others"])
+        os.chown(made["others"], user[1], user[1])
+        cases.append((made["others"], "%s belongs to user %d, neither to this user (0) nor to root"
+                      % (made["others"], user[1])))
+    else:
+        print("a folder of another user is not tried: " + reason)
+    for value, refusal in cases:
+        process = java(opts, ["-Djava.library.path=" + folder, "-D%s=%s" % (FOLDER_PROPERTY, value),
+                              "-jar", opts.jar, "small.txt"], folder)
+        if refusal is None:
+            expect_equal(process.returncode, 0, value + ": exit status (stderr: %s)" % process.stderr)
+            expect_equal(process.stdout, SMALL_SUMMARY + "small_lnerr_Lane1.bmp\n", value + ": result")
+        else:
+            expect(process.returncode != 0, value + ": exit status 0")
+            expect("java.lang.UnsatisfiedLinkError: " in process.stderr and refusal in process.stderr,
+                   "%r: expected %r in\n%s" % (value, refusal, process.stderr))
+    for name, path in made.items():
+        expect_equal(os.listdir(path), ["inner"] if name == "open_parent" else [], "left in " + path)
+
+
+def case_race(opts):
+    """Another user's program that swaps folders and copies in the folder the jar's native is copied
+    into, looping while 25 JVMs load it, never gets its library loaded: in a folder open to all but
+    sticky (as /tmp is) every JVM loads its own copy, in one that is not sticky every JVM refuses."""
+    user, reason = second_user()
+    if user is None:
+        return skipped(reason)
+    prefix, uid = user
+    folder = fresh_folder(opts, "race")
+    os.chmod(folder, 0o755)
+    stage(opts, folder)
+    mark = os.path.join(folder, "mark")
+    empty = os.path.join(folder, "empty")
+    os.makedirs(empty)
+    env_mark = {"TESSALINE_ATTACK_MARK": mark}
+    attacker = shutil.copy(opts.attacker, os.path.join(folder, "libattacker.so"))
+    os.chmod(attacker, 0o755)
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "attacker.py")
+    for sticky in (True, False):
+        shared = os.path.join(folder, "sticky" if sticky else "open")
+        open_to_all(shared, sticky)
+        stop = os.path.join(shared, "stop")
+        process = subprocess.Popen(prefix + [other_python(), script, shared, attacker, stop],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        expect_equal(process.stdout.readline(), "ready\n", "the attacker's start (%s)" % process.stderr)
+        command = ["-Djava.library.path=" + empty, "-D%s=%s" % (FOLDER_PROPERTY, shared), "-jar",
+                   opts.jar, "small.txt"]
+        with ThreadPoolExecutor(5) as pool:
+            runs = list(pool.map(lambda _: java(opts, command, folder, env_mark), range(25)))
+        open(stop, "w").close()
+        report, errors = process.communicate(timeout=120)
+        print("%s folder: the attacker made %s" % ("sticky" if sticky else "open", report.strip()))
+        expect_equal(process.returncode, 0, "the attacker's exit status (%s)" % errors)
+        expect(not os.path.exists(mark), "a JVM loaded the attacker's library")
+        for run in runs:
+            if sticky:
+                expect_equal(run.returncode, 0, "exit status (stderr: %s)" % run.stderr)
+                expect_equal(run.stdout, SMALL_SUMMARY + "small_lnerr_Lane1.bmp\n", "result text")
+            else:
+                expect(run.returncode != 0 and "may be changed by every user and is not sticky"
+                       in run.stderr, "not refused: " + run.stdout + run.stderr)
+        # Of root's, only empty private folders are left in the shared folder: no copy was made
+        # (where the attacker moved one aside before root could remove it again, it stays).
+        for name in os.listdir(shared):
+            path = os.path.join(shared, name)
+            info = os.lstat(path)
+            if info.st_uid == uid or name == "stop":
+                continue
+            expect(stat.S_ISDIR(info.st_mode) and stat.S_IMODE(info.st_mode) == 0o700
+                   and os.listdir(path) == [], "root left %s in the shared folder" % path)
+
+
+def case_stale_copies(opts):
+    """A load removes the copies that earlier JVMs left behind, folders of the loader's naming that
+    belong to the user and are older than a day, and nothing else: not a newer one, not one that
+    holds a folder, not another user's, not a link, nor what a link points to."""
+    folder = fresh_folder(opts, "stale")
+    copies = os.path.join(folder, "copies")
+    os.makedirs(copies, mode=0o1777)
+    os.chmod(copies, 0o1777)
+    stage(opts, folder)
+    victim = os.path.join(folder, "victim")
+    os.makedirs(victim)
+    open(os.path.join(victim, "keep"), "w").close()
+    old = 1631880000  # 2021
+    removed = ["tessaline-1.0.0-1", "tessaline-0.9-22", "tessaline-333"]
+    kept = ["tessaline-1.0.0-4", "tessaline-1.0.0-5", "tessaline-notes", "tessaline-1.0.0-7"]
+    for name in removed + kept[:3]:
+        os.makedirs(os.path.join(copies, name))
+        open(os.path.join(copies, name, "libTessalineInterface.so"), "w").close()
+    os.makedirs(os.path.join(copies, kept[1], "inner"))
+    os.symlink(victim, os.path.join(copies, kept[3]))
+    user, reason = second_user()
+    if user is not None:
+        kept.append("tessaline-1.0.0-8")
+        os.makedirs(os.path.join(copies, kept[-1]))
+        os.chown(os.path.join(copies, kept[-1]), user[1], user[1])
+    else:
+        print("another user's folder is not tried: " + reason)
+    # All of them old, but for one; the link's target too, so that only the link itself tells.
+    for name in removed + kept:
+        if name != kept[0]:
+            os.utime(os.path.join(copies, name), (old, old), follow_symlinks=False)
+    os.utime(victim, (old, old))
+    process = java(opts, ["-Djava.library.path=" + folder, "-D%s=%s" % (FOLDER_PROPERTY, copies),
+                          "-jar", opts.jar, "small.txt"], folder)
+    expect_equal(process.returncode, 0, "exit status (stderr: %s)" % process.stderr)
+    expect_equal(sorted(os.listdir(copies)), sorted(kept), "left in " + copies)
+    expect_equal(os.listdir(victim), ["keep"], "what the link points to")
+
+
+def case_planted_temporary_names(opts):
+    """Another user who may write to the input's folder plants 100 names of temporary files (those a
+    writer of foreseeable names would try for this very JVM, as links that writing through would
+    follow) and temporary files of calls that died: the call writes its pictures all the same,
+    through none of them, and leaves them as they were."""
+    user, reason = second_user()
+    folder = fresh_folder(opts, "planted")
+    os.chmod(folder, 0o755)
+    shared = os.path.join(folder, "shared")
+    open_to_all(shared, sticky=True)
+    stage(opts, shared)
+    with open(os.path.join(folder, "PlantedCall.java"), "w") as source:
+        source.write(PLANTED_CALL)
+    compiled = subprocess.run([opts.javac, "-cp", opts.jar, "PlantedCall.java"], cwd=folder,
+                              capture_output=True, text=True, timeout=120)
+    expect_equal(compiled.returncode, 0, "javac (%s)" % compiled.stderr)
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("JAVA_", "_JAVA"))}
+    env["TZ"] = "UTC"
+    process = subprocess.Popen([opts.java, "-Djava.library.path=" + folder, "-cp",
+                                opts.jar + os.pathsep + folder, "PlantedCall", "small.txt"],
+                               cwd=shared, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    pid = int(process.stdout.readline())
+    names = [".tessaline-%d-%d.tmp" % (pid, n) for n in range(100)]
+    leftovers = [".tessaline-%s.tmp" % secrets.token_hex(12) for _ in range(3)]
+    plant = ("import os, sys\n"
+             "for n, name in enumerate(sys.argv[1:101]): os.symlink('victim%d' % n, name)\n"
+             "for name in sys.argv[101:]: open(name, 'w').write('half')\n")
+    planter = ([] if user is None else user[0]) + [other_python(), "-c", plant] + names + leftovers
+    if user is None:
+        print("planted as this user: " + reason)
+    expect_equal(subprocess.run(planter, cwd=shared).returncode, 0, "planting")
+    out, errors = process.communicate("go\n", timeout=120)
+    expect_equal(process.returncode, 0, "exit status (stderr: %s)" % errors)
+    expect_equal(out, SMALL_SUMMARY + "small_lnerr_Lane1.bmp\n", "result text")
+    expect_golden(opts, os.path.join(shared, "small_lnerr_Lane0.bmp"), "small_lnerr_Lane0.bmp")
+    expect_golden(opts, os.path.join(shared, "small_lnerr_Lane1.bmp"), "small_lnerr_Lane1.bmp")
+    expect_equal(sorted(os.listdir(shared)),
+                 sorted(names + leftovers + ["small.txt", "small_lnerr_Lane0.bmp",
+                                             "small_lnerr_Lane1.bmp"]), "files in the folder")
+    for name in names:
+        expect(os.path.islink(os.path.join(shared, name)), name + " is no longer the planted link")
+    for name in leftovers:
+        expect_equal(open(os.path.join(shared, name)).read(), "half", name)
+
+
+# Prints its process id, waits for a line on standard input, then makes one call of the host's native
+# method on its argument and prints the result text.
+PLANTED_CALL = """public class PlantedCall {
+  public static void main(String[] args) throws Exception {
+    System.out.println(ProcessHandle.current().pid());
+    System.out.flush();
+    if (System.in.read() < 0) return;
+    System.out.print(Tessaline.domain(1, args[0], "", 1, 0, 2, 2));
+  }
+}
+"""
+
+
+def case_special_inputs(opts):
+    """Tessaline.domain on a FIFO without a writer, /dev/zero or a socket ends at once with "Unable to
+    open Eye Monitor file", instead of waiting or reading without end."""
+    folder = fresh_folder(opts, "special")
+    os.mkfifo(os.path.join(folder, "fifo.txt"))
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(os.path.join(folder, "socket.txt"))
+    listener.listen(1)
+    try:
+        for path in ("fifo.txt", "/dev/zero", "socket.txt"):
+            process = java(opts, ["-Djava.library.path=" + opts.libdir, "-jar", opts.jar, path], folder)
+            expect_equal(process.returncode, 1, path + ": exit status")
+            expect_equal(process.stderr, "ERROR: Unable to open Eye Monitor file: %s\n" % path,
+                         path + ": standard error")
+    finally:
+        listener.close()
+    expect_equal(sorted(os.listdir(folder)), ["fifo.txt", "socket.txt"], "files in the folder")
+
+
+def case_library_path_refused(opts):
+    """A library on java.library.path that the JVM refuses (one of another processor) is an error that
+    names it, and the jar's native is not taken in its place."""
+    folder = fresh_folder(opts, "refused")
+    libdir = os.path.join(folder, "lib")
+    copies = os.path.join(folder, "copies")
+    os.makedirs(libdir)
+    os.makedirs(copies)
+    stage(opts, folder)
+    other = next(path for entry, path in natives(opts).items() if entry.startswith("linux-aarch64/"))
+    shutil.copyfile(other, os.path.join(libdir, "libTessalineInterface.so"))
+    process = java(opts, ["-Djava.library.path=" + os.pathsep.join([copies, libdir]),
+                          "-D%s=%s" % (FOLDER_PROPERTY, copies), "-jar", opts.jar, "small.txt"], folder)
+    expect(process.returncode != 0, "exit status 0: the jar's native was taken")
+    message = ("java.lang.UnsatisfiedLinkError: TessalineInterface cannot be loaded from the library "
+               "that java.library.path holds, " + os.path.join(libdir, "libTessalineInterface.so"))
+    expect(message in process.stderr, "standard error: " + process.stderr)
+    expect_equal(os.listdir(copies), [], "copies made")
+
+
 # The options every case of this script is run with.
 OPTIONS = ("--java", "--javac", "--jar", "--natives", "--library", "--libdir", "--fixtures",
-           "--sample", "--readme", "--work")
+           "--sample", "--readme", "--work", "--attacker", "--default-input-linux",
+           "--default-input-windows", "--build-sample")
 
 if __name__ == "__main__":
     sys.exit(casecheck.main(globals(), OPTIONS))
