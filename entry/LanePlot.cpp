@@ -37,13 +37,14 @@ namespace {
 
 constexpr int kCellSize = 9;           // a cell is 9 x 9 pixels: 8 x 8 coloured, a line right and on top
 constexpr int kCellPixels = kCellSize * kCellSize;
-constexpr int kGridMargin = 2;         // lattice positions left of and below the grid (18 pixels)
+constexpr int kGridMargin = 2;         // lattice positions left of and below the grid
+constexpr int kGridOrigin = kGridMargin * kCellSize;  // the grid's first pixel column and row: 18
 constexpr int kMinCells = 8;           // the row and column counts are at least 8, at most kGridSide
 constexpr int kDateLabelSize = 3 * kDateTextBytes;  // year-month-day: the three texts and two hyphens
 // The middle of the first cell row (or column): 22 pixels from the bottom (or left) edge. Row and
 // column ticks stand at the middles of their cells; the three label lines above the grid stand at
 // the middles of the next three cell rows (fScoreLine, fCaptionLine, fTitleLine).
-constexpr int kCellMiddle = kGridMargin * kCellSize + kCellSize / 2;
+constexpr int kCellMiddle = kGridOrigin + kCellSize / 2;
 constexpr int kLabelSize = 80;         // lane caption, labels and the best caption
 constexpr int kSuffixSize = 20;        // the attenuation/boost suffix of the best caption
 constexpr int kNarrowestPicture = 318; // a narrower picture is widened to this, then to 320
@@ -256,20 +257,21 @@ void fDrawLabels(const PlotSetup& s, const char* laneCaption) {
   const int r = s.rows, c = s.columns;
   GraphicPlaceStr(sBaseName, 4, fTitleLine(r), 0, kInk, -1);
   GraphicPlaceStr(laneCaption, s.width - 4, fCaptionLine(r), 0, kInk, 1);
-  GraphicPlaceStr(s.rowName, 4, 9 * (r / 2) + 18, 1, kInk, 0);
-  for (int k = 0; k < r; ++k) fPlaceChar(sDigit[k], 13, 9 * k + kCellMiddle, 0, kInk, 0);
+  GraphicPlaceStr(s.rowName, 4, kCellSize * (r / 2) + kGridOrigin, 1, kInk, 0);
+  for (int k = 0; k < r; ++k) fPlaceChar(sDigit[k], 13, kCellSize * k + kCellMiddle, 0, kInk, 0);
 
   char text[kLabelSize];
   for (int j = 0; j < s.blocks; ++j) {
     if (iScore[j] >= 1 && iScore[j] <= 99) {
       std::snprintf(text, sizeof text, "%2d%%", iScore[j]);
-      GraphicPlaceStr(text, 9 * (c + 1) * j + 18, fScoreLine(r), 0, kScoreColour, -1);
+      GraphicPlaceStr(text, kCellSize * (c + 1) * j + kGridOrigin, fScoreLine(r), 0, kScoreColour,
+                      -1);
     }
     std::snprintf(text, sizeof text, "%s:%d", s.blockName, j);
-    GraphicPlaceStr(text, 9 * ((c + 1) * j + c / 2 + 2), fScoreLine(r), 0, kInk, 0);
-    GraphicPlaceStr(s.columnName, 9 * ((c + 1) * j + c / 2 + 1), 4, 0, kInk, 0);
+    GraphicPlaceStr(text, kCellSize * ((c + 1) * j + c / 2 + kGridMargin), fScoreLine(r), 0, kInk, 0);
+    GraphicPlaceStr(s.columnName, kCellSize * ((c + 1) * j + c / 2 + 1), 4, 0, kInk, 0);
     for (int m = 0; m < c; ++m) {
-      fPlaceChar(sDigit[m], 9 * (m + (c + 1) * j) + kCellMiddle, 13, 0, kInk, 0);
+      fPlaceChar(sDigit[m], kCellSize * (m + (c + 1) * j) + kCellMiddle, 13, 0, kInk, 0);
     }
   }
 }

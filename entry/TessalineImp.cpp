@@ -15,7 +15,6 @@
 #include "entry/Answer.h"
 #include "entry/LanePlot.h"
 #include "entry/Result.h"
-#include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "input/TextUtil.h"
