@@ -65,7 +65,7 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
   }
 
   // The largest settings and the ranges of the library's result text: "CM: 0-15, C1: 0-15, C2: 0-3\n"
-  // and then a line of range items such as "At0:3-7, Bo0:1-3, Run: 0-2\n".
+  // and then a line of range items such as "At0:3-7, Bo0:1-3, Run: 0-2\n" (", Bo2:1-3\n" without At0).
   record Ranges(int largestCm, int largestC1, int largestC2, Map<Integer, Range> attenuation,
                 Map<Integer, Range> boost, Optional<Range> run) {}
 
@@ -77,7 +77,9 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
     if (lines.length < 2 || !settings.matches()) {
       throw new IllegalStateException("not a result text of TessalineInterface: " + text);
     }
-    String[] items = lines[1].isEmpty() ? new String[0] : lines[1].split(", ", -1);
+    // Every item but At0's is written with a leading ", ", so a line without At0 begins with one.
+    String line = lines[1].startsWith(", ") ? lines[1].substring(2) : lines[1];
+    String[] items = line.isEmpty() ? new String[0] : line.split(", ", -1);
     int whole = lines.length > 2 ? items.length : Math.max(items.length - 1, 0);
     Map<Integer, Range> attenuation = new TreeMap<>();
     Map<Integer, Range> boost = new TreeMap<>();

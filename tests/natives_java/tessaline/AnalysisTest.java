@@ -38,8 +38,14 @@ class AnalysisTest {
         // A file whose columns the summary leaves out (or has none of): an empty second line.
         new Case("CM: 0-3, C1: 0-20, C2: 0-9\n\nx\n",
                  new Analysis.Ranges(3, 20, 9, Map.of(), Map.of(), Optional.empty())),
+        // Without At0 every item has a leading ", ".
+        new Case("CM: 0-7, C1: 0-9, C2: 0-2\n, At2:0-15, Bo2:1-14\nx\n",
+                 new Analysis.Ranges(7, 9, 2, Map.of(2, new Range(0, 15)), Map.of(2, new Range(1, 14)),
+                              Optional.empty())),
+        new Case("CM: 0-7, C1: 0-9, C2: 0-2\n, Run: 0-3\nx\n",
+                 new Analysis.Ranges(7, 9, 2, Map.of(), Map.of(), Optional.of(new Range(0, 3)))),
         // Negative values, read from the file as they are.
-        new Case("CM: 0--1, C1: 0-0, C2: 0-0\nBo2:-30--5, Run: 0--2\nx\n",
+        new Case("CM: 0--1, C1: 0-0, C2: 0-0\n, Bo2:-30--5, Run: 0--2\nx\n",
                  new Analysis.Ranges(-1, 0, 0, Map.of(), Map.of(2, new Range(-30, -5)),
                               Optional.of(new Range(0, -2)))),
         // Cut short inside the second line: the item cut in two is left out.
