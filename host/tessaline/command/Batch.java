@@ -10,8 +10,9 @@
 // A worker that ends costs only the file it had (after a short grace, in which a stop of the whole
 // batch takes precedence): the file fails with the way the worker ended, and a new worker takes its
 // place while files remain. A signal that ends the coordinator (SIGINT, SIGTERM) stops the batch:
-// the workers are asked to end after the file at hand, those that have not ended after a while are
-// killed, every file not answered by then is reported as not analysed, the report is written and
+// the workers' input is ended, so that each ends after answering for the file at hand (a signal to
+// the whole process group reaches them too, and they end the same way), those that have not ended
+// after a while are killed, every file not answered by then is reported as not analysed, the report is written and
 // marked incomplete, and the JVM ends with the signal's status (130, 143).
 
 package tessaline.command;
@@ -271,7 +272,7 @@ public final class Batch {
     stopping = true;
     stopDeadline = now + STOP_WAIT_NS;
     idle.clear();
-    for (WorkerProcess w : workers) w.stop();
+    for (WorkerProcess w : workers) w.finishInput();
   }
 
   private void take(FileResult result) {

@@ -9,6 +9,7 @@
 package tessaline.command;
 
 import java.io.IOException;
+import java.nio.file.DirectoryIteratorException;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
@@ -53,26 +54,34 @@ final class Inputs {
     return files;
   }
 
-  // Every file below folder whose name ends in ".txt", sorted by path; folders in seen (by real
-  // path) are not read again, and those read are added. A folder that cannot be read stands for
-  // itself, so that the batch reports it as an input that cannot be opened.
+  // Every file below folder whose name ends in ".txt", sorted by path. Folders are read in the order
+  // of their paths, so that of two paths of one folder (a link to it) the one first in that order
+  // is the one its files get; folders in seen (by real path) are not read again, and those read are
+  // added. A folder that cannot be read stands for itself, so that the batch reports it as an input
+  // that cannot be opened.
   private static List<Path> folderFiles(Path folder, Set<Object> seen) {
     List<Path> found = new ArrayList<>();
     Deque<Path> folders = new ArrayDeque<>();
     if (seen.add(identity(folder.toString()))) folders.push(folder);
     while (!folders.isEmpty()) {
       Path next = folders.pop();
-      try (DirectoryStream<Path> entries = Files.newDirectoryStream(next)) {
-        for (Path entry : entries) {
-          if (Files.isDirectory(entry)) {
-            if (seen.add(identity(entry.toString()))) folders.push(entry);
-          } else if (entry.getFileName().toString().toLowerCase(Locale.ROOT).endsWith(".txt")) {
-            found.add(entry);
-          }
-        }
-      } catch (IOException | SecurityException unreadable) {
+      List<Path> entries = new ArrayList<>();
+      try (DirectoryStream<Path> listing = Files.newDirectoryStream(next)) {
+        listing.forEach(entries::add);
+      } catch (IOException | SecurityException | DirectoryIteratorException e) {
         found.add(next);
+        continue;
       }
+      Collections.sort(entries);
+      List<Path> inside = new ArrayList<>();
+      for (Path entry : entries) {
+        if (Files.isDirectory(entry)) {
+          if (seen.add(identity(entry.toString()))) inside.add(entry);
+        } else if (entry.getFileName().toString().toLowerCase(Locale.ROOT).endsWith(".txt")) {
+          found.add(entry);
+        }
+      }
+      for (int k = inside.size() - 1; k >= 0; --k) folders.push(inside.get(k));
     }
     Collections.sort(found);
     return found;

@@ -103,12 +103,6 @@ final class WorkerProcess {
     }
   }
 
-  /** Asks the worker to end now (SIGTERM): it ends once it has answered for the file it has. */
-  void stop() {
-    finishInput();
-    process.destroy();
-  }
-
   /** Ends the worker at once (SIGKILL). */
   void kill() {
     process.destroyForcibly();
