@@ -364,7 +364,7 @@ def case_command_line(opts):
     expect_success(process, None, "--help")
     expect(process.stdout.startswith("usage: tessaline [FILE]"), "--help: " + process.stdout)
     for args in (["--bogus"], ["small.txt", "--mode", "loud"], ["small.txt", "--axes", "1,0"],
-                 ["small.txt", "other.txt"]):
+                 ["small.txt", "--jobs", "0"]):
         process = tessaline(opts, args, folder)
         expect_equal(process.returncode, 2, " ".join(args) + ": exit status")
         expect(process.stderr.startswith("tessaline: "), " ".join(args) + ": " + process.stderr)
