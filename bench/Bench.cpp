@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BatchBench.h"
 #include "bench/Generator.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
@@ -588,6 +589,9 @@ int main(int argc, char** argv) {
   }
 
   failed += fCheckTargets(figures, ran, jvmFigures);
+  if (only.empty() || std::string("batch").find(only) != std::string::npos) {
+    failed += BenchBatchRows(dir, runs, timeoutSeconds, keep);
+  }
   if (!keep) {
     for (const std::string& input : written) {
       std::remove(input.c_str());

@@ -339,9 +339,9 @@ public final class Batch {
     }
     long end = System.nanoTime();
     String closing = "tessaline: " + (stopping && abort == null ? "stopped, " : "") + counts
-        + String.format(Locale.ROOT, ", in %.2f s", (end - startNs) / 1e9);
+        + String.format(Locale.ROOT, ", in %.3f s", (end - startNs) / 1e9);
     if (started) {
-      closing += String.format(Locale.ROOT, " (%.2f s to start %d worker%s)",
+      closing += String.format(Locale.ROOT, " (%.3f s to start %d worker%s)",
                                (readyNs - startNs) / 1e9, jobs, jobs == 1 ? "" : "s");
     }
     progress.finish(closing + (abort == null ? "" : "\ntessaline: " + FileResult.printable(abort)));
