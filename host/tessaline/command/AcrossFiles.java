@@ -83,6 +83,11 @@ final class AcrossFiles {
     };
     String[] names = {"CM", "C1", "C2"};
     StringBuilder html = new StringBuilder();
+    html.append("<p>For each lane, in how many of the analysed files with that lane each setting is ")
+        .append(zero).append(": ").append(names[axes.get(1)]).append(" up, ")
+        .append(names[axes.get(0)]).append(" across, one block per ").append(names[axes.get(2)])
+        .append(", as in the pictures; the framed cell is the setting ").append(zero)
+        .append(" in the most files.</p>\n<div class=\"across\">\n");
     boolean any = false;
     for (int lane = 0; lane < LANES; ++lane) {
       if (files[lane] == 0) continue;
@@ -98,8 +103,7 @@ final class AcrossFiles {
             .append(most.setting()).append("</b>, in ").append(most.files()).append(" of ")
             .append(files[lane]).append('.');
       }
-      html.append(" Each cell gives the files in which its setting is ").append(zero)
-          .append(".</p>\n<div class=\"blocks\">\n");
+      html.append("</p>\n<div class=\"blocks\">\n");
       int across = Math.min(plotted[axes.get(0)], limit(axes.get(0)));
       int up = Math.min(plotted[axes.get(1)], limit(axes.get(1)));
       int blocks = Math.min(plotted[axes.get(2)], limit(axes.get(2)));
@@ -127,10 +131,9 @@ final class AcrossFiles {
         for (int column = 0; column < across; ++column) html.append("<th>").append(column).append("</th>");
         html.append("</tr></table>\n");
       }
-      html.append("</div><p>").append(names[axes.get(1)]).append(" up, ")
-          .append(names[axes.get(0)]).append(" across, one block per ").append(names[axes.get(2)])
-          .append(".</p></section>\n");
+      html.append("</div></section>\n");
     }
+    html.append("</div>\n");
     if (!any) html.append("<p>No file was analysed.</p>\n");
     return html.toString();
   }

@@ -37,7 +37,9 @@ final class ReportPage {
           + "max-width:100%;object-fit:contain;image-rendering:pixelated;border:1px solid #ccc;"
           + "background:#f4f4f4}figcaption{max-width:420px}",
       "figcaption{font-size:12px}.fail{color:#b00;font-weight:bold}.pass{color:#070}",
-      ".lane{margin:.6em 0 1.2em}.blocks{display:flex;flex-wrap:wrap;gap:14px;align-items:flex-end}",
+      ".across{display:flex;flex-wrap:wrap;column-gap:40px}.lane{margin:0 0 1em}"
+          + ".lane p{margin:.2em 0 .5em}.blocks{display:flex;flex-wrap:wrap;gap:12px;"
+          + "align-items:flex-end}",
       "table.grid{border-collapse:collapse;font-size:8px}table.grid td,table.grid th{min-width:15px;"
           + "height:11px;padding:0;text-align:center;border:1px solid #fff}",
       "table.grid th{font-weight:normal;color:#666}table.grid caption{caption-side:bottom;"
