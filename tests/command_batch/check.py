@@ -8,7 +8,7 @@ Each case is one CTest test (tests/command_batch.cmake). The stand-in library Wo
 worker of a file whose path holds "kill-me" and slows one whose path holds "slow".
 
     check.py CASE --java JAVA --host-jar JAR --jar TESSALINE_JAR --libdir DIR --library LIB
-             --shim LIB --node NODE --chromium CHROMIUM --fixtures DIR --work DIR
+             --shim LIB --node NODE --chromium CHROMIUM --fixtures DIR --readme README.md --work DIR
 """
 import csv
 import json
@@ -486,9 +486,50 @@ def case_page_browser(opts):
            "the screenshot looks blank: %s, %s colours" % (shot.size, len(colours or [])))
 
 
+def readme_table(section, first_header):
+    """The rows (lists of cells) of the table in section whose first header cell is first_header."""
+    lines = section.splitlines()
+    start = next(k for k, line in enumerate(lines) if line.startswith("| " + first_header + " |"))
+    rows = []
+    for line in lines[start + 2:]:
+        if not line.startswith("|"):
+            break
+        rows.append([cell.strip() for cell in line.strip("|").split("|")])
+    return rows
+
+
+def case_readme_tables(opts):
+    """The README's tables of the batch against real output: summary.csv's columns in their order,
+    and the names of the batch's own errors that a real batch records."""
+    text = open(opts.readme, encoding="utf-8").read()
+    section = re.search(r"^## Many files\n(.*?)(?=^## )", text, re.M | re.S)
+    expect(section is not None, "the README has no section 'Many files'")
+    folder = fresh_folder(opts, "readme_tables")
+    eyefiles.write(os.path.join(folder, "in", "good.txt"), 7)
+    eyefiles.write(os.path.join(folder, "in", "kill-me.txt"), 8)
+    shutil.copyfile(os.path.join(opts.fixtures, "small_lnerr_Lane0.bmp"),
+                    os.path.join(folder, "in", "picture.txt"))
+    process = run(opts, ["in", "--jobs", "2", "--report", "rep", "--require-radius", "2"], folder,
+                  shim=True)
+    expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
+    with open(os.path.join(folder, "rep", "summary.csv"), newline="", encoding="utf-8") as f:
+        header = next(csv.reader(f))
+    documented = [name for row in readme_table(section.group(1), "Column")
+                  for name in re.findall(r"`(\w+)`", row[0])]
+    expect_equal(documented, header, "summary.csv's columns in the README")
+    errors = [row[0].strip("`") for row in readme_table(section.group(1), "Error")]
+    recorded = sorted(o["error"]["name"] for o in read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
+                      if "error" in o)
+    expect_equal(recorded, ["PICTURE", "WORKER_ENDED"], "the errors the batch recorded")
+    expect(set(recorded) <= set(errors), "the README's batch errors %s lack some of %s"
+           % (errors, recorded))
+    statuses = [row[0] for row in readme_table(section.group(1), "Status")]
+    expect_equal(statuses, ["0", "1", "2", "3", "130, 143"], "the README's statuses")
+
+
 # The options every case of this script is run with (--jar names tessaline.jar, built or not).
 OPTIONS = ("--java", "--host-jar", "--jar", "--libdir", "--library", "--shim", "--node", "--chromium",
-           "--fixtures", "--work")
+           "--fixtures", "--readme", "--work")
 
 if __name__ == "__main__":
     sys.exit(casecheck.main(globals(), OPTIONS))
