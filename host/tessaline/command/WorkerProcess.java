@@ -74,8 +74,10 @@ final class WorkerProcess {
   /** Starts a worker with command; its events go to events. */
   static WorkerProcess start(List<String> command, BlockingQueue<Event> events) throws IOException {
     ProcessBuilder builder = new ProcessBuilder(command);
-    // The JVM options in the command hold those of the environment already.
+    // The JVM options in the command hold those of the environment already: taken again, an agent
+    // or an option that may be given once would come twice.
     builder.environment().remove("JDK_JAVA_OPTIONS");
+    builder.environment().remove("JAVA_TOOL_OPTIONS");
     WorkerProcess worker = new WorkerProcess(builder.start());
     Thread answers = new Thread(() -> worker.readAnswers(events), "tessaline-worker-answers");
     answers.setDaemon(true);
