@@ -4,8 +4,8 @@
 // selectors and the plot mode (each 0..2); the rest is written as the eye-monitor file in a private
 // folder on a memory file system and read, analysed, painted and written by _main. The only fatal path
 // that such a file can reach, a file without a data row, is told beforehand by reading the same bytes
-// into the table the same way from the same state (which is put back afterwards: a header read twice
-// may bind differently the second time); every other fatal path would end the fuzzer and so be
+// into the table the same way from the state every call starts from, the state at load (the table's
+// bookkeeping is put back afterwards); every other fatal path would end the fuzzer and so be
 // reported. After the call every picture must equal the one a plain model of the plot rules paints
 // (LanePictureCheck), and the folder must hold the input and complete pictures only.
 #include <dirent.h>

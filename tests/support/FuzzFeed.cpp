@@ -37,6 +37,7 @@ int FuzzCountRows(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::int32_t*> items = tableBookkeeping();
   std::vector<std::int32_t> saved;
   for (std::int32_t* item : items) saved.push_back(*item);
+  fTableReset();  // as the run driver does before it reads: every call starts from the state at load
   const int lines = FuzzFeedTable(data, size);
   const int rows = lines < 0 ? -1 : iTable;
   for (std::size_t k = 0; k < items.size(); k++) *items[k] = saved[k];

@@ -15,8 +15,9 @@ constexpr std::size_t kFuzzMaxInput = 1 << 17;
 // number of lines fed, or -1 when the bytes cannot be opened as a stream (the table is then untouched).
 int FuzzFeedTable(const std::uint8_t* data, std::size_t size);
 
-// The rows that a call would read from the bytes: feeds them as FuzzFeedTable does, then puts the
-// table's bookkeeping back as it was, so that the call starts from the same state. -1 as there.
+// The rows that a call would read from the bytes: resets the table as the run driver does before it
+// reads, feeds them as FuzzFeedTable does, then puts the table's bookkeeping back as it was. -1 as
+// there.
 int FuzzCountRows(const std::uint8_t* data, std::size_t size);
 
 // Prints what broke and aborts, so that the fuzzer records the input.
