@@ -1,8 +1,8 @@
 // bench/BatchBench.cpp
 //
 // The benchmark's batch rows (see BatchBench.h). Each batch is a real run of the command's main class
-// with its stdout thrown away; its closing line on standard error gives the time it took and the time
-// its workers took to start, so that the rate counts only the files' analysis. The coordinator's
+// with its stdout thrown away; its closing line on standard error gives the time its workers took to
+// start and the time from then until the last file was analysed, which the rate counts. The coordinator's
 // memory is its own peak resident size (VmHWM of /proc/PID/status), read every 10 ms while it runs:
 // the workers are processes of their own and do not count.
 #include "bench/BatchBench.h"
@@ -185,11 +185,15 @@ double fSplitJvms(const std::vector<std::string>& files, int parts, const std::s
   return slowest;
 }
 
-// Reads "..., in S s (T s to start N workers)" from the batch's closing line: the seconds it took and
-// those its workers took to start.
-bool fClosing(const std::string& err, double* seconds, double* start) {
-  const std::size_t at = err.rfind(", in ");
-  return at != std::string::npos && std::sscanf(err.c_str() + at, ", in %lf s (%lf s to start", seconds, start) == 2;
+// Reads "..., in S s (T s to start N workers, A s analysing)" from the batch's closing line: the
+// seconds its workers took to start and those from then until the last file was analysed.
+bool fClosing(const std::string& err, double* start, double* analysing) {
+  const std::size_t at = err.rfind(" s to start ");
+  const std::size_t open = err.rfind('(', at);
+  const std::size_t comma = err.find(", ", at);
+  return at != std::string::npos && open != std::string::npos && comma != std::string::npos &&
+         std::sscanf(err.c_str() + open, "(%lf", start) == 1 &&
+         std::sscanf(err.c_str() + comma, ", %lf s analysing", analysing) == 1;
 }
 
 // The command line of a batch with jobs workers over the folder, with the JVM options given.
@@ -266,13 +270,13 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
       if (seconds < 0) break;
       split[j].push_back(seconds);
       Run batch = fRun(fBatchCommand({}, jobCounts[j], folder, ""), "/dev/null", timeoutSeconds);
-      double whole = 0, start = 0;
-      if (!batch.failure.empty() || !fClosing(batch.err, &whole, &start)) {
+      double start = 0, analysed = 0;
+      if (!batch.failure.empty() || !fClosing(batch.err, &start, &analysed)) {
         failure = "batch of " + std::to_string(jobCounts[j]) + " jobs: " +
                   (batch.failure.empty() ? "no closing line: " + batch.err : batch.failure);
         break;
       }
-      analysing[j].push_back(whole - start);
+      analysing[j].push_back(analysed);
       starting[j].push_back(start);
     }
   }
@@ -303,13 +307,13 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
   const std::string small = dir + "/batch-small";
   const std::string report = dir + "/batch-small-report";
   Run memory;
-  double memoryWhole = 0, memoryStart = 0;
+  double memoryStart = 0, memoryAnalysing = 0;
   if (!fWriteSmallFiles(small)) {
     memory.failure = "cannot write the small files";
   } else {
     memory = fRun(fBatchCommand({kCoordinatorHeap}, static_cast<int>(cores), small, report), "/dev/null",
                   timeoutSeconds);
-    if (memory.failure.empty() && !fClosing(memory.err, &memoryWhole, &memoryStart)) {
+    if (memory.failure.empty() && !fClosing(memory.err, &memoryStart, &memoryAnalysing)) {
       memory.failure = "no closing line: " + memory.err;
     }
   }
@@ -318,9 +322,9 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
     std::printf("batch memory   failed: %s\n", memory.failure.c_str());
     ++failed;
   } else {
-    std::printf("batch memory: %d small files with a report, %ld jobs, %.2f s (%.1f files/s once started); the "
+    std::printf("batch memory: %d small files with a report, %ld jobs, %.1f files/s once started; the "
                 "coordinating JVM (%s) peaked at %.1f MiB resident\n",
-                smallFiles, cores, memoryWhole, smallFiles / (memoryWhole - memoryStart), kCoordinatorHeap,
+                smallFiles, cores, smallFiles / memoryAnalysing, kCoordinatorHeap,
                 static_cast<double>(memory.peakKiB) / 1024.0);
   }
 

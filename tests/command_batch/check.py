@@ -35,7 +35,7 @@ CSV_HEADER = ["file", "lane", "best_cm", "best_c1", "best_c2", "radius", "marked
 MARGINS = ["cmLower", "cmHigher", "c1Lower", "c1Higher", "c2Lower", "c2Higher"]
 CLOSING = re.compile(r"tessaline: (stopped, )?(\d+) files?, (\d+) analysed, (\d+) failed"
                      r"(, (\d+) not analysed)?(, \d+ lanes? failing radius \d+)?, in [\d.]+ s"
-                     r"( \([\d.]+ s to start \d+ workers?\))?$")
+                     r"( \([\d.]+ s to start \d+ workers?(, [\d.]+ s analysing)?\))?$")
 
 
 # ---- Running batches ----

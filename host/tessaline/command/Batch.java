@@ -86,6 +86,7 @@ public final class Batch {
   private String abort;      // why the batch could not go on, or null
   private long startNs;
   private long readyNs;
+  private long answeredNs;   // when the last file was answered; 0 before
   private long stopDeadline;
 
   // A file whose worker ended before it answered: it fails once the grace has passed.
@@ -278,7 +279,7 @@ public final class Batch {
   private void take(FileResult result) {
     results.put(result.index, result);
     pendingSize += result.size();
-    ++answered;
+    if (++answered == files.size()) answeredNs = System.nanoTime();
   }
 
   private int failedWaiting() {
@@ -341,8 +342,12 @@ public final class Batch {
     String closing = "tessaline: " + (stopping && abort == null ? "stopped, " : "") + counts
         + String.format(Locale.ROOT, ", in %.3f s", (end - startNs) / 1e9);
     if (started) {
-      closing += String.format(Locale.ROOT, " (%.3f s to start %d worker%s)",
-                               (readyNs - startNs) / 1e9, jobs, jobs == 1 ? "" : "s");
+      closing += String.format(Locale.ROOT, " (%.3f s to start %d worker%s", (readyNs - startNs) / 1e9,
+                               jobs, jobs == 1 ? "" : "s");
+      if (answeredNs != 0) {
+        closing += String.format(Locale.ROOT, ", %.3f s analysing", (answeredNs - readyNs) / 1e9);
+      }
+      closing += ")";
     }
     progress.finish(closing + (abort == null ? "" : "\ntessaline: " + FileResult.printable(abort)));
     if (stopping && abort == null) return STOPPED;
