@@ -472,7 +472,7 @@ int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, 
   if (length % kChunkBytes == 0) commaBits[chunks - 1] = 0;
   if (text[length - 1] != ',') commaBits[length / kChunkBytes] |= std::uint64_t{1} << (length % kChunkBytes);
   const WalkSlot* slot = iWalk;
-  const WalkSlot* const end = iWalk + iLastBoundField + 1;
+  const WalkSlot* const end = iWalk + (iLastBoundField + 1);  // none bound: iWalk itself
   std::size_t start = 0;  // where the field of *slot starts
   for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
     for (std::uint64_t bits = commaBits[chunk]; bits != 0 && slot != end; bits &= bits - 1) {
