@@ -30,6 +30,7 @@
 
 #include <jni.h>
 
+#include "bench/BatchBench.h"
 #include "bench/Generator.h"
 #include "entry/Answer.h"
 #include "entry/Result.h"
@@ -761,6 +762,9 @@ int main(int argc, char** argv) {
   }
 
   failed += fCheckTargets(figures, ran, jvmFigures);
+  if (only.empty() || std::string("batch").find(only) != std::string::npos) {
+    failed += BenchBatchRows(dir, runs, timeoutSeconds, keep);
+  }
   if (!keep) {
     for (const std::string& input : written) {
       std::remove(input.c_str());

@@ -4,7 +4,8 @@
 // eye-monitor file, writes one heat-map picture per lane beside it and returns the result text; main
 // turns it into a command-line tool, the main class of tessaline.jar. A failed analysis ends the whole
 // process with status 1 and its error line on standard error: that happens inside the library, not
-// here. Code in a named package calls the library through the typed API of the package tessaline.
+// here. Several files or a folder make a batch, which tessaline.command.Batch runs in worker
+// processes. Code in a named package calls the library through the typed API of the package tessaline.
 
 public class Tessaline {
   // The library is loaded before the first call: from the file the system property
@@ -24,6 +25,7 @@ public class Tessaline {
   private static final String USAGE =
       "usage: tessaline [FILE] [--mode att|boost|lnerr] [--axes COL,ROW,BLOCK] [--json]\n"
       + "                 [--require-radius R]\n"
+      + "       tessaline FILE_OR_FOLDER... [--jobs N] [--report DIR] [--progress] [the options above]\n"
       + "\n"
       + "Analyses the eye-monitor FILE (without one, the built-in sample) and writes one BMP heat map\n"
       + "per lane beside it, named FILE_MODE_LaneN.bmp (a final .txt left out).\n"
@@ -35,26 +37,41 @@ public class Tessaline {
       + "  --require-radius R       grades each lane (lane errors only): it passes when its best\n"
       + "                           setting's error-free disc has a radius of R half cells or more\n"
       + "                           (1 to 15)\n"
+      + "  --jobs N                 analyses a batch in N worker processes (default: the cores)\n"
+      + "  --report DIR             writes a batch's summary.csv, summary.jsonl and index.html\n"
+      + "                           into DIR\n"
+      + "  --progress               shows a batch's progress in plain lines when standard error is\n"
+      + "                           not a terminal (on a terminal it always shows, in place)\n"
       + "  --help                   shows this text\n"
       + "\n"
       + "Prints three lines: the CM, C1 and C2 ranges; the attenuation, boost and run ranges; the\n"
       + "last picture written; with --require-radius, then one line per lane with its grade. Exit\n"
       + "status 0; 1 with the error on standard error; 2 for a wrong command line; 3 when a lane\n"
-      + "fails the grade.\n";
+      + "fails the grade.\n"
+      + "\n"
+      + "With more than one FILE, a FOLDER (every file below it whose name ends in .txt), --jobs,\n"
+      + "--report or --progress it analyses a batch: one line per file (with --json its JSON\n"
+      + "object), in input order, and a closing line on standard error. Exit status 0 when every\n"
+      + "file was analysed (and every lane passed); 1 when a file failed; 2 for a wrong command\n"
+      + "line or when no eye-monitor file was found; 3 when a lane failed the grade; 130 after\n"
+      + "Ctrl-C (SIGINT), 143 after SIGTERM.\n";
 
   private static final int FAILED = 1;
   private static final int USAGE_ERROR = 2;
   private static final int GRADE_FAILED = 3;
-  private static final int PATH_LIMIT = 255;  // bytes of modified UTF-8 the library holds in a path
+  private static final int MOST_JOBS = 1024;
 
   // Runs one analysis as the command line asks and prints its result text, or with --json or
-  // --require-radius the typed analysis.
+  // --require-radius the typed analysis; with several files, a folder or a batch's option, a batch.
   public static void main(String[] args) {
-    String file = null;
+    java.util.List<String> files = new java.util.ArrayList<>();
     tessaline.PlotMode mode = tessaline.PlotMode.LANE_ERRORS;
     int[] axes = {1, 0, 2};
     boolean json = false;
     Integer radius = null;
+    Integer jobs = null;
+    String report = null;
+    boolean progress = false;
     for (int i = 0; i < args.length; ++i) {
       String arg = args[i];
       if (arg.equals("--help") || arg.equals("-h")) {
@@ -68,15 +85,34 @@ public class Tessaline {
         json = true;
       } else if (arg.equals("--require-radius") && i + 1 < args.length) {
         radius = parseRadius(args[++i]);
-      } else if (arg.startsWith("-") || file != null) {
+      } else if (arg.equals("--jobs") && i + 1 < args.length) {
+        jobs = parseJobs(args[++i]);
+      } else if (arg.equals("--report") && i + 1 < args.length) {
+        report = args[++i];
+      } else if (arg.equals("--progress")) {
+        progress = true;
+      } else if (arg.startsWith("-")) {
         fail("unexpected argument: " + arg);
       } else {
-        file = arg;
+        files.add(arg);
       }
     }
     if (radius != null && mode != tessaline.PlotMode.LANE_ERRORS) {
       fail("--require-radius grades lane errors only, not --mode " + mode.tag());
     }
+    boolean batch = files.size() > 1 || jobs != null || report != null || progress
+                    || files.size() == 1 && tessaline.command.Batch.isFolder(files.get(0));
+    if (batch) {
+      if (files.isEmpty()) fail("a batch takes files or folders");
+      java.util.List<Integer> order = java.util.List.of(axes[0], axes[1], axes[2]);
+      if (!new java.util.HashSet<>(order).equals(java.util.Set.of(0, 1, 2))) {
+        fail("a batch takes --axes with each of 0, 1 and 2 once: " + order);
+      }
+      System.exit(tessaline.command.Batch.run(
+          files, mode, order, java.util.Optional.ofNullable(radius).map(tessaline.command.Grade::new),
+          json, report, jobs != null ? jobs : Runtime.getRuntime().availableProcessors(), progress));
+    }
+    String file = files.isEmpty() ? null : files.get(0);
     if (json || radius != null) {
       if (file == null) fail("--json and --require-radius need a FILE");
       System.exit(typed(file, mode, axes, json, radius));
@@ -97,32 +133,14 @@ public class Tessaline {
         java.nio.charset.StandardCharsets.UTF_8);
     tessaline.command.AnalysisJson.Request request = new tessaline.command.AnalysisJson.Request(
         file, mode, java.util.List.of(axes[0], axes[1], axes[2]));
-    tessaline.Axis[] all = tessaline.Axis.values();
-    for (int axis : axes) {
-      if (axis < 0 || axis >= all.length) {
-        return failure(out, json, request, tessaline.AnalysisError.INVALID_AXIS_SELECTOR,
-                       Integer.toString(axis), java.util.List.of());
-      }
-    }
     java.util.Optional<tessaline.command.Grade> grade =
         java.util.Optional.ofNullable(radius).map(tessaline.command.Grade::new);
-    tessaline.Analysis analysis;
-    try {
-      analysis = tessaline.EyeMonitor.analyse(java.nio.file.Path.of(file), mode, all[axes[0]],
-                                              all[axes[1]], all[axes[2]]);
-    } catch (tessaline.AnalysisException e) {
-      return failure(out, json, request, e.error(), e.detail(), e.pictures());
-    } catch (IllegalArgumentException | java.io.IOException e) {
-      // What the API sees before the call, named as the library names it.
-      boolean inputTooLong = file.getBytes(java.nio.charset.StandardCharsets.UTF_8).length > PATH_LIMIT;
-      if (e instanceof IllegalArgumentException && !inputTooLong) {
-        String stem = file.endsWith(".txt") ? file.substring(0, file.length() - 4) : file;
-        return failure(out, json, request, tessaline.AnalysisError.CANNOT_OPEN_OUTPUT,
-                       stem + "_" + mode.tag() + "_Lane0.bmp", java.util.List.of());
-      }
-      return failure(out, json, request, tessaline.AnalysisError.UNABLE_TO_OPEN_INPUT, file,
-                     java.util.List.of());
+    tessaline.command.FileAnalysis.Outcome outcome =
+        tessaline.command.FileAnalysis.analyse(file, mode, request.axes());
+    if (outcome instanceof tessaline.command.FileAnalysis.Failed failed) {
+      return failure(out, json, request, failed);
     }
+    tessaline.Analysis analysis = ((tessaline.command.FileAnalysis.Analysed) outcome).analysis();
     if (json) {
       out.println(tessaline.command.AnalysisJson.of(request, analysis, grade));
     } else {
@@ -141,11 +159,13 @@ public class Tessaline {
   // returns the status of a failed analysis.
   private static int failure(java.io.PrintStream out, boolean json,
                              tessaline.command.AnalysisJson.Request request,
-                             tessaline.AnalysisError error, String detail,
-                             java.util.List<java.nio.file.Path> pictures) {
-    System.err.print("ERROR: " + error.message() + ": " + detail + "\n");
+                             tessaline.command.FileAnalysis.Failed failed) {
+    System.err.print("ERROR: " + failed.message() + ": " + failed.detail() + "\n");
     System.err.flush();
-    if (json) out.println(tessaline.command.AnalysisJson.ofError(request, error, detail, pictures));
+    if (json) {
+      out.println(tessaline.command.AnalysisJson.ofError(request, failed.error(), failed.message(),
+                                                          failed.detail(), failed.pictures()));
+    }
     out.flush();
     return FAILED;
   }
@@ -202,6 +222,18 @@ public class Tessaline {
       }
     }
     return axes;
+  }
+
+  // Returns the number of --jobs: 1 to MOST_JOBS.
+  private static int parseJobs(String text) {
+    try {
+      int jobs = Integer.parseInt(text.trim());
+      if (jobs >= 1 && jobs <= MOST_JOBS) return jobs;
+    } catch (NumberFormatException e) {
+      // told below
+    }
+    fail("--jobs takes a number of worker processes, 1 to " + MOST_JOBS + ": " + text);
+    return -1;
   }
 
   // Reports a command-line mistake and ends with status 2.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build and the tests need and this machine lacks.
-# Runs as root (or through sudo); does nothing when everything is already there.
+# Installs, from Debian's packages, whatever the build and the tests need and this machine lacks, and
+# the npm packages of the browser test. Runs as root (or through sudo); does nothing when everything
+# is already there.
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,8 @@ packages=(
   maven libmaven-compiler-plugin-java libmaven-resources-plugin-java libmaven-jar-plugin-java \
   libmaven-install-plugin-java libmaven-javadoc-plugin-java libmaven-source-plugin-java \
   libsurefire-java                         # a Maven project that depends on the artifact, offline
+  chromium nodejs                          # the batch report's page in a real browser
+  python3-pandas                           # reads the batch report's summary.csv as its users do
 )
 
 sudo_cmd=()
@@ -27,14 +30,26 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Some builds of nodejs carry npm; otherwise it is a package of its own.
+command -v npm > /dev/null || missing+=(npm)
 
-echo "installing: ${missing[*]}"
-for p in "${missing[@]}"; do
-  case "$p" in
-    *:i386)
-      dpkg --print-foreign-architectures | grep -qx i386 || "${sudo_cmd[@]}" dpkg --add-architecture i386 ;;
-  esac
-done
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  for p in "${missing[@]}"; do
+    case "$p" in
+      *:i386)
+        dpkg --print-foreign-architectures | grep -qx i386 || "${sudo_cmd[@]}" dpkg --add-architecture i386 ;;
+    esac
+  done
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page test's driver of Chromium, puppeteer-core, from the npm registry at the version its lock
+# file pins, into tests/command_batch/node_modules; again whenever the lock file is newer.
+browser_test="$(cd "$(dirname "$0")/.." && pwd)/tests/command_batch"
+if [ ! -f "$browser_test/node_modules/.package-lock.json" ] ||
+   [ "$browser_test/package-lock.json" -nt "$browser_test/node_modules/.package-lock.json" ]; then
+  echo "installing the npm packages of tests/command_batch"
+  npm ci --prefix "$browser_test" --no-audit --no-fund --loglevel=error > /dev/null
+fi

@@ -348,8 +348,9 @@ def case_fatal(opts):
     expect_fatal(process, "ERROR: Invalid plot mode: 7\n", "plot mode 7")
     process, _ = calls(opts, [call("<null>")], folder)
     expect_fatal(process, "ERROR: Unable to open Eye Monitor file: \n", "null path")
+    # A folder as the input (the command takes a folder for a batch, so the call is made directly).
     os.makedirs(os.path.join(folder, "folder.txt"))
-    process = tessaline(opts, ["folder.txt"], folder)
+    process, _ = calls(opts, [call("folder.txt")], folder)
     expect_fatal(process, "ERROR: Unable to open Eye Monitor file: folder.txt\n", "a folder as the input")
     os.symlink("/proc/self/mem", os.path.join(folder, "mem.txt"))
     process = tessaline(opts, ["mem.txt"], folder)
@@ -364,7 +365,7 @@ def case_command_line(opts):
     expect_success(process, None, "--help")
     expect(process.stdout.startswith("usage: tessaline [FILE]"), "--help: " + process.stdout)
     for args in (["--bogus"], ["small.txt", "--mode", "loud"], ["small.txt", "--axes", "1,0"],
-                 ["small.txt", "other.txt"]):
+                 ["small.txt", "--jobs", "0"]):
         process = tessaline(opts, args, folder)
         expect_equal(process.returncode, 2, " ".join(args) + ": exit status")
         expect(process.stderr.startswith("tessaline: "), " ".join(args) + ": " + process.stderr)

@@ -77,10 +77,19 @@ public final class AnalysisJson {
   /** Returns the object of an analysis that failed: the error's name, message and detail. */
   public static String ofError(Request request, AnalysisError error, String detail,
                                List<Path> pictures) {
+    return ofError(request, error.name(), error.message(), detail, pictures);
+  }
+
+  /**
+   * Returns the object of an analysis that failed with the error of that name and message: one of
+   * AnalysisError, or of a batch a BatchError.
+   */
+  public static String ofError(Request request, String name, String message, String detail,
+                               List<Path> pictures) {
     Json json = new Json().beginObject();
     request(json, request);
-    json.key("error").beginObject().key("name").string(error.name())
-        .key("message").string(error.message()).key("detail").string(detail).endObject();
+    json.key("error").beginObject().key("name").string(name)
+        .key("message").string(message).key("detail").string(detail).endObject();
     json.key("pictures").beginArray();
     for (Path picture : pictures) json.string(picture.toString());
     return json.endArray().endObject().toString();

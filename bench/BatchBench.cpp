@@ -1,0 +1,362 @@
+// bench/BatchBench.cpp
+//
+// The benchmark's batch rows (see BatchBench.h). Each batch is a real run of the command's main class
+// with its stdout thrown away; its closing line on standard error gives the time its workers took to
+// start and the time from then until the last file was analysed, which the rate counts. The coordinator's
+// memory is its own peak resident size (VmHWM of /proc/PID/status), read every 10 ms while it runs:
+// the workers are processes of their own and do not count.
+#include "bench/BatchBench.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/Generator.h"
+#include "input/Table.h"
+
+namespace {
+
+constexpr int kBatchFiles = 48;
+constexpr std::int32_t kBatchRows = kTableRows / 2;
+constexpr std::uint64_t kBatchSeed = 20240918;
+constexpr int kJobCounts[] = {1, 2, 4, 8};
+constexpr double kMinScaling = 0.7;        // N jobs (N up to half the cores): files/s >= 0.7 N x 1 job's
+constexpr double kMinOfHand = 0.9;         // where N JVMs by hand fall short of that: files/s >= 0.9 x theirs
+constexpr double kMaxOneJobRatio = 1.5;    // 1 job's time / the same files one by one in one JVM
+constexpr int kSmallFolders = 100;
+constexpr int kSmallPerFolder = 100;       // 10,000 small files in all
+constexpr int kSmallSide = 8;              // CM x C1 settings of a small file, one C2
+constexpr double kMaxCoordinatorMiB = 128;
+constexpr const char* kCoordinatorHeap = "-Xmx32m";
+constexpr int kWatchMs = 10;
+
+// What one run of a program gave.
+struct Run {
+  std::string failure;  // empty when it exited with status 0 (or the expected one)
+  std::string err;      // its standard error
+  long peakKiB = 0;     // its own peak resident memory, when watched
+};
+
+// Removes one entry of a tree that nftw walks, the entries inside a folder before the folder.
+int fRemoveEntry(const char* path, const struct stat*, int, FTW*) { return std::remove(path); }
+
+// Removes the file or folder at path with everything inside it; a missing one is nothing to do.
+void fRemoveTree(const std::string& path) {
+  nftw(path.c_str(), fRemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+double fMedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Returns VmHWM of the process pid in KiB, or -1 once it is gone.
+long fPeakKiB(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/status", static_cast<long>(pid));
+  std::FILE* status = std::fopen(path, "r");
+  if (status == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+// Runs args with standard output to out (a path) and standard error kept, stopped after
+// timeoutSeconds; its peak memory is watched every kWatchMs.
+Run fRun(const std::vector<std::string>& args, const char* out, int timeoutSeconds) {
+  Run run;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    run.failure = std::string("pipe: ") + std::strerror(errno);
+    return run;
+  }
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.failure = std::string("fork: ") + std::strerror(errno);
+    return run;
+  }
+  if (pid == 0) {
+    const int sink = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(sink, STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    alarm(static_cast<unsigned>(timeoutSeconds));  // the alarm outlives the exec
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  bool ended = false;
+  bool open = true;
+  while (!ended || open) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (open && poll(&p, 1, kWatchMs) > 0) {
+      char chunk[4096];
+      const ssize_t n = read(fds[0], chunk, sizeof chunk);
+      if (n > 0) run.err.append(chunk, static_cast<std::size_t>(n));
+      else open = false;
+    } else if (!open) {
+      usleep(kWatchMs * 1000);
+    }
+    if (!ended) {
+      const long kib = fPeakKiB(pid);
+      if (kib > run.peakKiB) run.peakKiB = kib;
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+  }
+  close(fds[0]);
+  if (WIFSIGNALED(status)) {
+    run.failure = "signal " + std::to_string(WTERMSIG(status));
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.failure = "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + run.err;
+  }
+  return run;
+}
+
+// Runs the one-JVM baseline over files split into parts equal shares, the parts at once, each in a
+// JVM of its own; returns the seconds until the last had analysed its share (each JVM's own timing,
+// its start left out), or -1 with *failure set.
+double fSplitJvms(const std::vector<std::string>& files, int parts, const std::string& dir, int timeoutSeconds,
+                  std::string* failure) {
+  std::vector<pid_t> pids;
+  std::vector<std::string> outs;
+  for (int part = 0; part < parts; ++part) {
+    std::vector<std::string> args = {TESSALINE_BENCH_JAVA, "-Djava.library.path=" TESSALINE_BENCH_LIBRARY_DIR, "-cp",
+                                     TESSALINE_BENCH_HOST_JAR ":" TESSALINE_BENCH_CALLS_JAR, "JvmFiles"};
+    for (std::size_t k = static_cast<std::size_t>(part); k < files.size(); k += static_cast<std::size_t>(parts)) {
+      args.push_back(files[k]);
+    }
+    outs.push_back(dir + "/batch-split-" + std::to_string(part) + ".txt");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int sink = open(outs.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      dup2(sink, STDOUT_FILENO);
+      std::vector<char*> argv;
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      alarm(static_cast<unsigned>(timeoutSeconds));
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (pid > 0) pids.push_back(pid);
+  }
+  double slowest = 0;
+  bool ok = pids.size() == static_cast<std::size_t>(parts);
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  for (const std::string& out : outs) {
+    double seconds = 0;
+    std::FILE* printed = std::fopen(out.c_str(), "r");
+    ok = ok && printed != nullptr && std::fscanf(printed, "files %lf", &seconds) == 1;
+    if (printed != nullptr) std::fclose(printed);
+    std::remove(out.c_str());
+    slowest = std::max(slowest, seconds);
+  }
+  if (!ok) {
+    *failure = "one JVM per share: a JVM failed";
+    return -1;
+  }
+  return slowest;
+}
+
+// Reads "..., in S s (T s to start N workers, A s analysing)" from the batch's closing line: the
+// seconds its workers took to start and those from then until the last file was analysed.
+bool fClosing(const std::string& err, double* start, double* analysing) {
+  const std::size_t at = err.rfind(" s to start ");
+  const std::size_t open = err.rfind('(', at);
+  const std::size_t comma = err.find(", ", at);
+  return at != std::string::npos && open != std::string::npos && comma != std::string::npos &&
+         std::sscanf(err.c_str() + open, "(%lf", start) == 1 &&
+         std::sscanf(err.c_str() + comma, ", %lf s analysing", analysing) == 1;
+}
+
+// The command line of a batch with jobs workers over the folder, with the JVM options given.
+std::vector<std::string> fBatchCommand(const std::vector<std::string>& jvm, int jobs, const std::string& folder,
+                                       const std::string& report) {
+  std::vector<std::string> args = {TESSALINE_BENCH_JAVA, "-Djava.library.path=" TESSALINE_BENCH_LIBRARY_DIR};
+  args.insert(args.end(), jvm.begin(), jvm.end());
+  args.insert(args.end(), {"-cp", TESSALINE_BENCH_HOST_JAR, "Tessaline", folder, "--jobs", std::to_string(jobs)});
+  if (!report.empty()) args.insert(args.end(), {"--report", report});
+  return args;
+}
+
+// Writes the 10,000 small files: kSmallSide x kSmallSide settings of one C2, one lane, a zero disc.
+bool fWriteSmallFiles(const std::string& folder) {
+  mkdir(folder.c_str(), 0777);
+  for (int d = 0; d < kSmallFolders; ++d) {
+    const std::string sub = folder + "/d" + std::to_string(100 + d);
+    mkdir(sub.c_str(), 0777);
+    for (int f = 0; f < kSmallPerFolder; ++f) {
+      const std::string path = sub + "/f" + std::to_string(1000 + f) + ".txt";
+      std::FILE* out = std::fopen(path.c_str(), "w");
+      if (out == nullptr) return false;
+      std::fputs("cm,c1,c2,LnErs0\n", out);
+      const int centre = 2 + (d + f) % 4;
+      for (int cm = 0; cm < kSmallSide; ++cm) {
+        for (int c1 = 0; c1 < kSmallSide; ++c1) {
+          const int d2 = (cm - centre) * (cm - centre) + (c1 - 3) * (c1 - 3);
+          std::fprintf(out, "%d,%d,0,%d\n", cm, c1, d2 <= 4 ? 0 : 1 << std::min(d2, 16));
+        }
+      }
+      if (std::fclose(out) != 0) return false;
+    }
+  }
+  return true;
+}
+
+const char* fVerdictOf(bool ok, int* failed) {
+  if (!ok) ++*failed;
+  return ok ? "ok  " : "MISS";
+}
+
+}  // namespace
+
+int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool keep) {
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const std::string folder = dir + "/batch";
+  mkdir(folder.c_str(), 0777);
+  std::vector<std::string> files;
+  for (int k = 0; k < kBatchFiles; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%02d.txt", k);
+    files.push_back(folder + name);
+    struct stat st{};
+    if (stat(files.back().c_str(), &st) == 0) continue;
+    if (BenchWriteEyeFile(files.back().c_str(), kLayoutSweep, kBatchRows, kBatchSeed + static_cast<std::uint64_t>(k)) != 0) {
+      std::printf("batch: cannot write %s\n", files.back().c_str());
+      return 1;
+    }
+  }
+  std::vector<int> jobCounts;
+  for (int jobs : kJobCounts) {
+    if (jobs <= cores) jobCounts.push_back(jobs);
+  }
+
+  // Rounds of one batch per job count, and of the same files split into as many shares, each
+  // analysed one by one in a JVM of its own, all at once (one share: the one-JVM baseline).
+  int failed = 0;
+  std::vector<std::vector<double>> analysing(jobCounts.size()), starting(jobCounts.size()),
+      split(jobCounts.size());
+  std::string failure;
+  for (int round = 0; round < runs && failure.empty(); ++round) {
+    for (std::size_t j = 0; j < jobCounts.size() && failure.empty(); ++j) {
+      const double seconds = fSplitJvms(files, jobCounts[j], dir, timeoutSeconds, &failure);
+      if (seconds < 0) break;
+      split[j].push_back(seconds);
+      Run batch = fRun(fBatchCommand({}, jobCounts[j], folder, ""), "/dev/null", timeoutSeconds);
+      double start = 0, analysed = 0;
+      if (!batch.failure.empty() || !fClosing(batch.err, &start, &analysed)) {
+        failure = "batch of " + std::to_string(jobCounts[j]) + " jobs: " +
+                  (batch.failure.empty() ? "no closing line: " + batch.err : batch.failure);
+        break;
+      }
+      analysing[j].push_back(analysed);
+      starting[j].push_back(start);
+    }
+  }
+
+  std::printf("\nBatch: the command over %d files of %d rows (sweep, lnerr), median of %d rounds, files/s once "
+              "the workers had started; \"by hand\": the same files in as many equal shares, each analysed one by "
+              "one through the typed API in a JVM of its own, all at once (its start left out)\n",
+              kBatchFiles, kBatchRows, runs);
+  std::printf("%-14s %5s %9s %9s %9s %8s %10s %8s\n", "case", "jobs", "files s", "start s", "files/s", "x 1 job",
+              "by hand/s", "x 1 JVM");
+  if (!failure.empty()) {
+    std::printf("  failed: %s\n", failure.c_str());
+    return 1;
+  }
+  std::vector<double> rates, handRates;
+  for (std::size_t j = 0; j < jobCounts.size(); ++j) {
+    const double seconds = fMedianOf(analysing[j]);
+    rates.push_back(kBatchFiles / seconds);
+    handRates.push_back(kBatchFiles / fMedianOf(split[j]));
+    const std::string name = "batch " + std::to_string(jobCounts[j]) + (jobCounts[j] == 1 ? " job" : " jobs");
+    std::printf("%-14s %5d %9.3f %9.3f %9.1f %8.2f %10.1f %8.2f\n", name.c_str(), jobCounts[j], seconds,
+                fMedianOf(starting[j]), rates.back(), rates.back() / rates[0], handRates.back(),
+                handRates.back() / handRates[0]);
+  }
+  const double jvmSeconds = fMedianOf(split[0]);
+
+  // The coordinator's memory over 10,000 small files, with a report.
+  const std::string small = dir + "/batch-small";
+  const std::string report = dir + "/batch-small-report";
+  Run memory;
+  double memoryStart = 0, memoryAnalysing = 0;
+  if (!fWriteSmallFiles(small)) {
+    memory.failure = "cannot write the small files";
+  } else {
+    memory = fRun(fBatchCommand({kCoordinatorHeap}, static_cast<int>(cores), small, report), "/dev/null",
+                  timeoutSeconds);
+    if (memory.failure.empty() && !fClosing(memory.err, &memoryStart, &memoryAnalysing)) {
+      memory.failure = "no closing line: " + memory.err;
+    }
+  }
+  const int smallFiles = kSmallFolders * kSmallPerFolder;
+  if (!memory.failure.empty()) {
+    std::printf("batch memory   failed: %s\n", memory.failure.c_str());
+    ++failed;
+  } else {
+    std::printf("batch memory: %d small files with a report, %ld jobs, %.1f files/s once started; the "
+                "coordinating JVM (%s) peaked at %.1f MiB resident\n",
+                smallFiles, cores, smallFiles / memoryAnalysing, kCoordinatorHeap,
+                static_cast<double>(memory.peakKiB) / 1024.0);
+  }
+
+  std::printf("\nBatch targets\n");
+  for (std::size_t j = 1; j < jobCounts.size(); ++j) {
+    if (jobCounts[j] * 2 > cores) continue;
+    const double scaling = rates[j] / rates[0];
+    const double wanted = kMinScaling * jobCounts[j];
+    if (scaling >= wanted || handRates[j] / handRates[0] >= wanted) {
+      std::printf("  %s  batch %d jobs   files/s / 1 job's       %6.2f  (>= %.2f)\n",
+                  fVerdictOf(scaling >= wanted, &failed), jobCounts[j], scaling, wanted);
+    } else {
+      // The machine itself does not go that far: N JVMs by hand fall short too, so the batch is held
+      // to what they reach.
+      const double ofHand = rates[j] / handRates[j];
+      std::printf("  %s  batch %d jobs   files/s / by hand's     %6.2f  (>= %.2f; by hand reaches only %.2f x "
+                  "1 JVM, below %.2f)\n",
+                  fVerdictOf(ofHand >= kMinOfHand, &failed), jobCounts[j], ofHand, kMinOfHand,
+                  handRates[j] / handRates[0], wanted);
+    }
+  }
+  const double oneJob = fMedianOf(analysing[0]) / jvmSeconds;
+  std::printf("  %s  batch 1 job     time / one JVM's        %6.2f  (<= %.1f)\n",
+              fVerdictOf(oneJob <= kMaxOneJobRatio, &failed), oneJob, kMaxOneJobRatio);
+  if (memory.failure.empty()) {
+    const double mib = static_cast<double>(memory.peakKiB) / 1024.0;
+    std::printf("  %s  batch memory    coordinator peak MiB    %6.1f  (< %.0f)\n",
+                fVerdictOf(mib < kMaxCoordinatorMiB, &failed), mib, kMaxCoordinatorMiB);
+  }
+
+  if (!keep) {
+    for (const std::string& path : {folder, small, report}) fRemoveTree(path);
+  }
+  return failed;
+}

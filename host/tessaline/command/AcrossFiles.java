@@ -1,0 +1,149 @@
+// host/tessaline/command/AcrossFiles.java
+//
+// The "across files" part of a batch report: for each lane, in how many of the analysed files that
+// have the lane each setting has the value 0 (the zero settings of the typed answer; in lane-error
+// mode, is error-free), drawn as a coloured grid of settings in the pictures' layout, and the setting
+// of value 0 in the most files. Ties go to the setting that is the best setting of more files, then
+// to the lower CM, then C1, then C2.
+
+package tessaline.command;
+
+import java.util.List;
+import tessaline.PlotMode;
+import tessaline.Setting;
+
+/** Counts the analysed files' settings of value 0 per lane and draws them. */
+final class AcrossFiles {
+  private static final int LANES = FileResult.LANES;
+  private static final int PLANES = FileResult.PLANES;
+  private static final int SIDE = FileResult.SIDE;
+  private static final int SHADES = 10;  // the grid's colour classes s1..s10 (s0 for none)
+
+  private final int[] files = new int[LANES];                        // analysed files with the lane
+  private final int[][] zeros = new int[LANES][PLANES * SIDE * SIDE];  // by lane, (c2, cm, c1)
+  private final int[][] bests = new int[LANES][PLANES * SIDE * SIDE];
+  private final int[] plotted = new int[3];                          // the largest CM, C1, C2 counts
+
+  /** The setting of value 0 in the most files of a lane, and in how many. */
+  record Most(Setting setting, int files) {}
+
+  /** Counts one file's result; a failed one counts nothing. */
+  void add(FileResult result) {
+    if (!result.analysed) return;
+    for (int k = 0; k < 3; ++k) plotted[k] = Math.max(plotted[k], result.plotted[k]);
+    for (int lane = 0; lane < LANES; ++lane) {
+      FileResult.LaneMarks marks = result.lanes[lane];
+      if (marks == null) continue;
+      ++files[lane];
+      for (int c2 = 0; c2 < PLANES; ++c2) {
+        for (int cm = 0; cm < SIDE; ++cm) {
+          int row = marks.zeroRows[c2 * SIDE + cm];
+          for (int c1 = 0; row != 0; ++c1, row >>>= 1) {
+            if ((row & 1) != 0) ++zeros[lane][at(cm, c1, c2)];
+          }
+        }
+      }
+      if (marks.best != FileResult.NO_BEST) {
+        int cm = marks.best >> 16 & 0xFF, c1 = marks.best >> 8 & 0xFF, c2 = marks.best & 0xFF;
+        if (cm < SIDE && c1 < SIDE && c2 < PLANES) ++bests[lane][at(cm, c1, c2)];
+      }
+    }
+  }
+
+  /** The setting of value 0 in the most files with the lane; null when it has none in any. */
+  Most most(int lane) {
+    int bestAt = -1;
+    for (int cm = 0; cm < SIDE; ++cm) {
+      for (int c1 = 0; c1 < SIDE; ++c1) {
+        for (int c2 = 0; c2 < PLANES; ++c2) {
+          int k = at(cm, c1, c2);
+          if (zeros[lane][k] == 0) continue;
+          if (bestAt < 0 || zeros[lane][k] > zeros[lane][bestAt]
+              || zeros[lane][k] == zeros[lane][bestAt] && bests[lane][k] > bests[lane][bestAt]) {
+            bestAt = k;
+          }
+        }
+      }
+    }
+    if (bestAt < 0) return null;
+    return new Most(new Setting(bestAt / SIDE % SIDE, bestAt % SIDE, bestAt / (SIDE * SIDE)),
+                    zeros[lane][bestAt]);
+  }
+
+  /**
+   * The part's HTML: per lane with data in some file, the named setting and its grid, one block per
+   * value of the block axis, the row axis running up (0 at the bottom) and the column axis along,
+   * as in the pictures. axes are the selectors (0 CM, 1 C1, 2 C2) along a block, up and across.
+   */
+  String html(PlotMode mode, List<Integer> axes) {
+    String zero = switch (mode) {
+      case LANE_ERRORS -> "error-free";
+      case ATTENUATION -> "of attenuation 0";
+      case BOOST -> "of boost 0";
+    };
+    String[] names = {"CM", "C1", "C2"};
+    StringBuilder html = new StringBuilder();
+    html.append("<p>For each lane, in how many of the analysed files with that lane each setting is ")
+        .append(zero).append(": ").append(names[axes.get(1)]).append(" up, ")
+        .append(names[axes.get(0)]).append(" across, one block per ").append(names[axes.get(2)])
+        .append(", as in the pictures; the framed cell is the setting ").append(zero)
+        .append(" in the most files.</p>\n<div class=\"across\">\n");
+    boolean any = false;
+    for (int lane = 0; lane < LANES; ++lane) {
+      if (files[lane] == 0) continue;
+      any = true;
+      Most most = most(lane);
+      html.append("<section class=\"lane\" id=\"across-lane").append(lane).append("\"><h3>Lane ")
+          .append(lane).append(": ").append(files[lane]).append(files[lane] == 1 ? " file" : " files")
+          .append("</h3>\n<p class=\"most\" data-lane=\"").append(lane).append("\">");
+      if (most == null) {
+        html.append("No setting is ").append(zero).append(" in any file.");
+      } else {
+        html.append("Setting ").append(zero).append(" in the most files: CM/C1/C2 <b class=\"setting\">")
+            .append(most.setting()).append("</b>, in ").append(most.files()).append(" of ")
+            .append(files[lane]).append('.');
+      }
+      html.append("</p>\n<div class=\"blocks\">\n");
+      int across = Math.min(plotted[axes.get(0)], limit(axes.get(0)));
+      int up = Math.min(plotted[axes.get(1)], limit(axes.get(1)));
+      int blocks = Math.min(plotted[axes.get(2)], limit(axes.get(2)));
+      for (int block = 0; block < blocks; ++block) {
+        html.append("<table class=\"grid\"><caption>").append(names[axes.get(2)]).append(' ')
+            .append(block).append("</caption>\n");
+        for (int row = up - 1; row >= 0; --row) {
+          html.append("<tr><th>").append(row).append("</th>");
+          for (int column = 0; column < across; ++column) {
+            int[] s = new int[3];
+            s[axes.get(0)] = column;
+            s[axes.get(1)] = row;
+            s[axes.get(2)] = block;
+            int count = zeros[lane][at(s[0], s[1], s[2])];
+            int shade = count == 0 ? 0 : 1 + (int) ((long) (SHADES - 1) * count / files[lane]);
+            boolean isMost = most != null && most.setting().equals(new Setting(s[0], s[1], s[2]));
+            html.append("<td class=\"s").append(shade).append(isMost ? " most" : "")
+                .append("\" title=\"CM/C1/C2 ").append(s[0]).append('/').append(s[1]).append('/')
+                .append(s[2]).append(": ").append(count).append("\">")
+                .append(count == 0 ? "" : Integer.toString(count)).append("</td>");
+          }
+          html.append("</tr>\n");
+        }
+        html.append("<tr><th></th>");
+        for (int column = 0; column < across; ++column) html.append("<th>").append(column).append("</th>");
+        html.append("</tr></table>\n");
+      }
+      html.append("</div></section>\n");
+    }
+    html.append("</div>\n");
+    if (!any) html.append("<p>No file was analysed.</p>\n");
+    return html.toString();
+  }
+
+  // The most settings of an axis the pictures plot: 16 CM, 16 C1, 7 C2.
+  private static int limit(int axis) {
+    return axis == 2 ? PLANES : SIDE;
+  }
+
+  private static int at(int cm, int c1, int c2) {
+    return (c2 * SIDE + cm) * SIDE + c1;
+  }
+}

@@ -1,0 +1,128 @@
+// host/tessaline/command/FileAnalysis.java
+//
+// The command's analysis of one file through the typed API: the Analysis, or the error it ended in,
+// with what the API sees before calling the library named as the library names it. The command's
+// single-file form and each worker of a batch analyse through here, so that both give the same answer
+// for the same file.
+
+package tessaline.command;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.List;
+import tessaline.Analysis;
+import tessaline.AnalysisError;
+import tessaline.AnalysisException;
+import tessaline.Axis;
+import tessaline.EyeMonitor;
+import tessaline.PlotMode;
+
+/** Analyses one file as the command does. */
+public final class FileAnalysis {
+  private static final int PATH_LIMIT = 255;  // bytes of modified UTF-8 the library holds in a path
+
+  // The first bytes of the picture files a folder of captures holds besides its eye-monitor files
+  // (a BMP, as this command writes them, is told by "BM" and its own size in the next four bytes).
+  private static final byte[][] PICTURE_SIGNATURES = {
+      {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},  // PNG
+      {(byte) 0xFF, (byte) 0xD8, (byte) 0xFF},          // JPEG
+      {'G', 'I', 'F', '8'},                             // GIF
+  };
+
+  private FileAnalysis() {}
+
+  /** What an analysis gave: the analysis, or how it failed. */
+  public sealed interface Outcome permits Analysed, Failed {}
+
+  /** An analysis that ran. */
+  public record Analysed(Analysis analysis) implements Outcome {}
+
+  /**
+   * An analysis that failed.
+   *
+   * @param error the error's name: an {@link AnalysisError}, or a {@link BatchError} of a batch
+   * @param message the error's message, as the command's error line gives it
+   * @param detail the detail: a path, {@code Line: N}, or empty
+   * @param pictures the pictures written before it failed, in lane order
+   */
+  public record Failed(String error, String message, String detail, List<Path> pictures)
+      implements Outcome {
+    /** Makes the failure of a library error. */
+    public Failed(AnalysisError error, String detail, List<Path> pictures) {
+      this(error.name(), error.message(), detail, pictures);
+    }
+
+    /** Makes the failure of a batch's own error, which writes no picture. */
+    public Failed(BatchError error, String detail) {
+      this(error.name(), error.message(), detail, List.of());
+    }
+
+    /** Makes a failure with an unmodifiable copy of the pictures. */
+    public Failed {
+      pictures = List.copyOf(pictures);
+    }
+  }
+
+  /**
+   * Analyses file in mode with the axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells
+   * and from block to block. A selector outside 0 to 2 fails as the library's invalid selector; an
+   * input the API refuses before the call fails as the library would: a missing, unreadable or
+   * folder input, or one whose path is too long, as an input that cannot be opened, a picture path
+   * too long as an output that cannot be opened.
+   */
+  public static Outcome analyse(String file, PlotMode mode, List<Integer> axes) {
+    Axis[] all = Axis.values();
+    for (int axis : axes) {
+      if (axis < 0 || axis >= all.length) {
+        return new Failed(AnalysisError.INVALID_AXIS_SELECTOR, Integer.toString(axis), List.of());
+      }
+    }
+    try {
+      return new Analysed(EyeMonitor.analyse(Path.of(file), mode, all[axes.get(0)],
+                                             all[axes.get(1)], all[axes.get(2)]));
+    } catch (AnalysisException e) {
+      return new Failed(e.error(), e.detail(), e.pictures());
+    } catch (IllegalArgumentException | IOException e) {
+      // What the API sees before the call, named as the library names it.
+      boolean inputTooLong = file.getBytes(StandardCharsets.UTF_8).length > PATH_LIMIT;
+      if (e instanceof IllegalArgumentException && !inputTooLong) {
+        String stem = file.endsWith(".txt") ? file.substring(0, file.length() - 4) : file;
+        return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, stem + "_" + mode.tag() + "_Lane0.bmp",
+                          List.of());
+      }
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
+    }
+  }
+
+  /**
+   * Whether the file at path begins as a BMP, PNG, JPEG or GIF picture does; false when it cannot
+   * be read (the analysis then says why).
+   */
+  public static boolean isPicture(Path path) {
+    byte[] head = new byte[8];
+    int got = 0;
+    long size;
+    try (InputStream in = Files.newInputStream(path)) {
+      size = Files.size(path);
+      for (int n; got < head.length && (n = in.read(head, got, head.length - got)) > 0;) got += n;
+    } catch (IOException | RuntimeException unreadable) {
+      return false;
+    }
+    if (got >= 6 && head[0] == 'B' && head[1] == 'M') {
+      long stated = (head[2] & 0xFFL) | (head[3] & 0xFFL) << 8 | (head[4] & 0xFFL) << 16
+                    | (head[5] & 0xFFL) << 24;
+      if (stated == size) return true;
+    }
+    for (byte[] signature : PICTURE_SIGNATURES) {
+      if (got >= signature.length && Arrays.equals(head, 0, signature.length, signature, 0,
+                                                   signature.length)) {
+        return true;
+      }
+    }
+    return false;
+  }
+}

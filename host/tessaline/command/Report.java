@@ -1,0 +1,129 @@
+// host/tessaline/command/Report.java
+//
+// Writes a batch's report into its folder: summary.csv, summary.jsonl and index.html. Each is written
+// under a temporary name beside its place while the files' results come in, in input order, and
+// renamed into place when the batch ends, so that a reader sees either the earlier report or the whole
+// new one, never a part. The page's entries wait in a temporary file of their own until the head,
+// which counts them, can be written before them.
+
+package tessaline.command;
+
+import java.io.BufferedWriter;
+import java.io.IOException;
+import java.io.Reader;
+import java.io.Writer;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.AtomicMoveNotSupportedException;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
+import java.util.ArrayList;
+import java.util.List;
+
+/** A batch report being written. */
+final class Report implements AutoCloseable {
+  static final String CSV = "summary.csv";
+  static final String JSONL = "summary.jsonl";
+  static final String PAGE = "index.html";
+
+  private final Path folder;
+  private final Path csvPart;
+  private final Path jsonlPart;
+  private final Path entriesPart;
+  private final BufferedWriter csv;
+  private final BufferedWriter jsonl;
+  private final BufferedWriter entries;
+  private final List<ReportPage.Failure> failures = new ArrayList<>();
+  private boolean finished;
+
+  /** Starts a report in folder, which is made when it is missing. */
+  Report(Path folder) throws IOException {
+    this.folder = folder;
+    Files.createDirectories(folder);
+    csvPart = partOf(CSV);
+    jsonlPart = partOf(JSONL);
+    entriesPart = partOf("entries.html");
+    csv = create(csvPart);
+    jsonl = create(jsonlPart);
+    entries = create(entriesPart);
+    csv.write(SummaryCsv.header());
+  }
+
+  /** Adds the next file's result, in input order. */
+  void add(String input, FileResult result) throws IOException {
+    csv.write(result.csv);
+    jsonl.write(result.json);
+    jsonl.write('\n');
+    entries.write(result.html);
+    if (!result.analysed) failures.add(new ReportPage.Failure(result.index, input));
+  }
+
+  /**
+   * Writes the page (counts, the mark of a stopped batch, the across-files part, then the entries)
+   * and puts the three files in place.
+   */
+  void finish(String counts, boolean incomplete, String across) throws IOException {
+    csv.close();
+    jsonl.close();
+    entries.close();
+    Path pagePart = partOf(PAGE);
+    try (Writer page = create(pagePart);
+         Reader entryText = Files.newBufferedReader(entriesPart, StandardCharsets.UTF_8)) {
+      page.write(ReportPage.head(counts, incomplete, failures, across));
+      entryText.transferTo(page);
+      page.write(ReportPage.tail());
+    } catch (IOException e) {
+      Files.deleteIfExists(pagePart);
+      throw e;
+    }
+    place(csvPart, CSV);
+    place(jsonlPart, JSONL);
+    place(pagePart, PAGE);
+    Files.deleteIfExists(entriesPart);
+    finished = true;
+  }
+
+  /** Removes what an unfinished report left in the folder. */
+  @Override
+  public void close() {
+    if (finished) return;
+    for (Writer w : new Writer[] {csv, jsonl, entries}) {
+      try {
+        w.close();
+      } catch (IOException ignored) {
+        // removed below
+      }
+    }
+    for (Path part : new Path[] {csvPart, jsonlPart, entriesPart}) {
+      try {
+        Files.deleteIfExists(part);
+      } catch (IOException ignored) {
+        // nothing more can be done
+      }
+    }
+  }
+
+  // The temporary name beside name: ".name.PID.part", unique while this process runs.
+  private Path partOf(String name) {
+    return folder.resolve("." + name + "." + ProcessHandle.current().pid() + ".part");
+  }
+
+  // Opens a new file at path for UTF-8 text, with the permissions a new file gets by default; one
+  // left there by an earlier process of the same id is replaced, a link there is not followed.
+  private static BufferedWriter create(Path path) throws IOException {
+    return Files.newBufferedWriter(path, StandardCharsets.UTF_8, StandardOpenOption.CREATE,
+                                   StandardOpenOption.TRUNCATE_EXISTING, StandardOpenOption.WRITE,
+                                   LinkOption.NOFOLLOW_LINKS);
+  }
+
+  private void place(Path part, String name) throws IOException {
+    Path target = folder.resolve(name);
+    try {
+      Files.move(part, target, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+    } catch (AtomicMoveNotSupportedException e) {
+      Files.move(part, target, StandardCopyOption.REPLACE_EXISTING);
+    }
+  }
+}

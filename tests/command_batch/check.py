@@ -1,0 +1,535 @@
+#!/usr/bin/env python3
+"""The tessaline command's batch from outside: a coordinating JVM and its worker JVMs over folders of
+generated eye-monitor files, their lines, exit statuses, reports, signals and progress, and the
+report's page in a real browser.
+
+Each case is one CTest test (tests/command_batch.cmake). The stand-in library WorkerShim (named with
+-Dtessaline.library, so every worker loads it) hands each call to the real library, but kills the
+worker of a file whose path holds "kill-me" and slows one whose path holds "slow".
+
+    check.py CASE --java JAVA --host-jar JAR --jar TESSALINE_JAR --libdir DIR --library LIB
+             --shim LIB --node NODE --chromium CHROMIUM --fixtures DIR --readme README.md --work DIR
+"""
+import csv
+import json
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import uuid
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import casecheck  # noqa: E402
+import eyefiles  # noqa: E402
+from casecheck import Failure, expect, expect_equal, fresh_folder  # noqa: E402
+
+CSV_HEADER = ["file", "lane", "best_cm", "best_c1", "best_c2", "radius", "marked", "attenuation",
+              "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher", "c2_lower", "c2_higher",
+              "zero_settings", "grade", "picture", "error", "detail"]
+MARGINS = ["cmLower", "cmHigher", "c1Lower", "c1Higher", "c2Lower", "c2Higher"]
+CLOSING = re.compile(r"tessaline: (stopped, )?(\d+) files?, (\d+) analysed, (\d+) failed"
+                     r"(, (\d+) not analysed)?(, \d+ lanes? failing radius \d+)?, in [\d.]+ s"
+                     r"( \([\d.]+ s to start \d+ workers?(, [\d.]+ s analysing)?\))?$")
+
+
+# ---- Running batches ----
+
+def command(opts, args, shim=False, tag=None, jvm=()):
+    """The command line of the tessaline command (the host jar, the library from its folder); with
+    shim, every JVM of the batch loads the stand-in; tag marks every JVM of it for the process check."""
+    line = [opts.java, "-Djava.library.path=" + opts.libdir] + list(jvm)
+    if shim:
+        line.append("-Dtessaline.library=" + opts.shim)
+    if tag:
+        line.append("-Dtessaline.test.tag=" + tag)
+    return line + ["-cp", opts.host_jar, "Tessaline"] + list(args)
+
+
+def environment(opts):
+    env = dict(os.environ, TZ="UTC", TESSALINE_SHIM_LIBRARY=opts.library)
+    env.pop("JAVA_TOOL_OPTIONS", None)
+    return env
+
+
+def run(opts, args, cwd, shim=False, timeout=120):
+    return subprocess.run(command(opts, args, shim), cwd=cwd, env=environment(opts),
+                          capture_output=True, encoding="utf-8", timeout=timeout)
+
+
+def closing_line(stderr, what):
+    """The closing line, which must be all that is on standard error when it is no terminal."""
+    lines = stderr.splitlines()
+    expect(len(lines) == 1 and CLOSING.match(lines[0]), "%s: standard error is not just the "
+           "closing line:\n%s" % (what, stderr))
+    return CLOSING.match(lines[0])
+
+
+def tagged_processes(tag):
+    """The pids of the processes whose command line holds tag."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                if tag.encode() in f.read():
+                    pids.append(int(entry))
+        except OSError:
+            pass
+    return pids
+
+
+def leftovers(*folders):
+    """Temporary files of pictures or reports left anywhere below the folders."""
+    found = []
+    for folder in folders:
+        for root, _, names in os.walk(folder):
+            found += [os.path.join(root, n) for n in names
+                      if n.startswith(".tessaline-") or n.endswith((".tmp", ".part"))]
+    return found
+
+
+def whole_bmp(path):
+    """Whether the file is a whole BMP: its size is the one its header gives."""
+    data = open(path, "rb").read()
+    return len(data) > 54 and data[:2] == b"BM" and int.from_bytes(data[2:6], "little") == len(data)
+
+
+def read_jsonl(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f]
+
+
+def read_csv(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    expect_equal(rows[0], CSV_HEADER, "the header of " + path)
+    return [dict(zip(CSV_HEADER, row)) for row in rows[1:]]
+
+
+def expected_csv_rows(objects):
+    """The rows summary.csv must hold for the JSON objects of the files, in their order."""
+    rows = []
+    for o in objects:
+        if "error" in o:
+            row = dict.fromkeys(CSV_HEADER, "")
+            row.update(file=o["input"], error=o["error"]["name"], detail=o["error"]["detail"])
+            rows.append(row)
+            continue
+        for lane in o["lanes"]:
+            best = lane["best"] or {}
+            row = {"file": o["input"], "lane": str(lane["lane"]),
+                   "best_cm": str(best.get("cm", "")), "best_c1": str(best.get("c1", "")),
+                   "best_c2": str(best.get("c2", "")), "radius": str(best.get("radius", "")),
+                   "marked": "true" if lane["marked"] else "false",
+                   "attenuation": "" if lane["attenuation"] is None else str(lane["attenuation"]),
+                   "boost": "" if lane["boost"] is None else str(lane["boost"]),
+                   "zero_settings": str(len(lane["zeroSettings"])),
+                   "grade": ("pass" if lane["grade"]["passed"] else "fail") if "grade" in lane else "",
+                   "picture": lane["picture"], "error": "", "detail": ""}
+            for name, column in zip(MARGINS, CSV_HEADER[9:15]):
+                row[column] = str(lane["margins"][name]["settings"]) if lane["margins"] else ""
+            rows.append(row)
+    return rows
+
+
+def check_report(report, objects, incomplete=False):
+    """summary.jsonl holds the objects, summary.csv their rows (with pandas too, where installed),
+    and index.html one entry per analysed and per failed file; nothing temporary is left."""
+    expect_equal(read_jsonl(os.path.join(report, "summary.jsonl")), objects, "summary.jsonl")
+    rows = read_csv(os.path.join(report, "summary.csv"))
+    expect_equal(rows, expected_csv_rows(objects), "summary.csv")
+    try:
+        import pandas
+    except ImportError:
+        print("pandas is not installed: summary.csv read with the csv module only")
+    else:
+        frame = pandas.read_csv(os.path.join(report, "summary.csv"))
+        expect_equal(list(frame.columns), CSV_HEADER, "pandas: the columns")
+        expect_equal(len(frame), len(rows), "pandas: the rows")
+        expect_equal([str(f) for f in frame["file"]], [r["file"] for r in rows], "pandas: files")
+        radii = ["" if pandas.isna(v) else str(int(v)) for v in frame["radius"]]
+        expect_equal(radii, [r["radius"] for r in rows], "pandas: radii")
+    page = open(os.path.join(report, "index.html"), encoding="utf-8").read()
+    analysed = sum(1 for o in objects if "error" not in o)
+    expect_equal(page.count('<section class="file"'), analysed, "entries of analysed files")
+    expect_equal(page.count('<section class="failed"'), len(objects) - analysed,
+                 "entries of failed files")
+    expect_equal('class="incomplete"' in page, incomplete, "the page's mark of a stopped batch")
+    expect_equal(leftovers(report), [], "temporary files left in the report's folder")
+
+
+def most_error_free(objects):
+    """Per lane, the setting of value 0 in the most analysed files (ties to the best setting of more
+    files, then to the lower CM, C1, C2), as "cm/c1/c2" with its count; worked out from the JSON."""
+    zeros, bests = {}, {}
+    for o in objects:
+        for lane in o.get("lanes", []):
+            counts = zeros.setdefault(lane["lane"], {})
+            for s in lane["zeroSettings"]:
+                counts[tuple(s)] = counts.get(tuple(s), 0) + 1
+            if lane["best"]:
+                b = lane["best"]
+                key = (b["cm"], b["c1"], b["c2"])
+                bests.setdefault(lane["lane"], {})[key] = bests.get(lane["lane"], {}).get(key, 0) + 1
+    most = {}
+    for lane, counts in zeros.items():
+        if counts:
+            s = min(counts, key=lambda s: (-counts[s], -bests.get(lane, {}).get(s, 0), s))
+            most[str(lane)] = ["%d/%d/%d" % s, counts[s]]
+    return most
+
+
+# ---- The cases ----
+
+def make_archive(folder):
+    """The archive of the main case: nested folders, a .TXT, a file without data, a link to nothing,
+    a file whose worker is killed, a picture among the files, links to folders already read."""
+    arch = os.path.join(folder, "arch")
+    eyefiles.write(os.path.join(arch, "board1", "a.txt"), 1)
+    eyefiles.write(os.path.join(arch, "board1", "unit2", "b.TXT"), 2, lanes=(0, 1, 2, 3), c2s=2)
+    eyefiles.write(os.path.join(arch, "board1", "unit2", "deep", "c.txt"), 3, lanes=(2,))
+    eyefiles.write(os.path.join(arch, "board2", "d.txt"), 4, cms=12, c1s=9, c2s=4)
+    eyefiles.write(os.path.join(arch, "board2", "notes.csv"), 5)  # not a .txt: not taken
+    eyefiles.write(os.path.join(arch, "kill-me.txt"), 6)
+    with open(os.path.join(arch, "empty.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    os.symlink("nowhere.txt", os.path.join(arch, "gone.txt"))
+    os.symlink(".", os.path.join(arch, "loop"))
+    os.symlink("board1", os.path.join(arch, "z-board1"))
+    return arch
+
+
+def case_archive(opts):
+    """A batch of 3 jobs over nested folders with bad files among good ones: the good files' JSON and
+    pictures are those of single-file calls, the bad ones fail with their errors, the batch goes on
+    past a killed worker, and summary.csv, summary.jsonl and index.html hold every file."""
+    folder = fresh_folder(opts, "archive")
+    make_archive(folder)
+    # A picture among the files, found in a folder and given by name.
+    shutil.copyfile(os.path.join(opts.fixtures, "small_lnerr_Lane0.bmp"),
+                    os.path.join(folder, "arch", "board2", "picture.txt"))
+    shutil.copyfile(os.path.join(opts.fixtures, "small_lnerr_Lane0.bmp"),
+                    os.path.join(folder, "pic.bmp"))
+    args = ["arch", "arch/board1/a.txt", "./arch/board2/../board2/d.txt", "missing.txt", "pic.bmp",
+            "--jobs", "3", "--json", "--report", "rep"]
+    process = run(opts, args, folder, shim=True)
+    expect_equal(process.returncode, 1, "exit status (stderr: %s)" % process.stderr)
+    closing = closing_line(process.stderr, "the batch")
+    expect_equal(closing.group(2, 3, 4), ("10", "4", "6"), "files, analysed, failed")
+
+    objects = [json.loads(line) for line in process.stdout.splitlines()]
+    expected_order = ["arch/board1/a.txt", "arch/board1/unit2/b.TXT", "arch/board1/unit2/deep/c.txt",
+                      "arch/board2/d.txt", "arch/board2/picture.txt", "arch/empty.txt",
+                      "arch/gone.txt", "arch/kill-me.txt", "missing.txt", "pic.bmp"]
+    expect_equal([o["input"] for o in objects], expected_order, "the files, in order, each once")
+    errors = {o["input"]: o["error"] for o in objects if "error" in o}
+    expected_errors = {"arch/board2/picture.txt": ("PICTURE", "arch/board2/picture.txt"),
+                       "arch/empty.txt": ("NO_DATA", "arch/empty.txt"),
+                       "arch/gone.txt": ("UNABLE_TO_OPEN_INPUT", "arch/gone.txt"),
+                       "missing.txt": ("UNABLE_TO_OPEN_INPUT", "missing.txt"),
+                       "pic.bmp": ("PICTURE", "pic.bmp")}
+    for name, (error, detail) in expected_errors.items():
+        expect_equal((errors[name]["name"], errors[name]["detail"]), (error, detail), name)
+    killed = errors["arch/kill-me.txt"]
+    expect(killed["name"] == "WORKER_ENDED" and "SIGKILL" in killed["detail"],
+           "the killed worker's file: %r" % killed)
+    expect_equal(sorted(os.listdir(os.path.join(folder, "arch"))),
+                 ["board1", "board2", "empty.txt", "gone.txt", "kill-me.txt", "loop", "z-board1"],
+                 "what the batch left in the archive's top folder")
+    check_report(os.path.join(folder, "rep"), objects)
+    expect_equal(leftovers(os.path.join(folder, "arch")), [], "temporary files beside the pictures")
+
+    # Each good file alone, as the command analyses one file: the same object and the same pictures.
+    good = [o for o in objects if "error" not in o]
+    pictures = {lane["picture"]: open(os.path.join(folder, lane["picture"]), "rb").read()
+                for o in good for lane in o["lanes"]}
+    for o in good:
+        alone = run(opts, [o["input"], "--json"], folder)
+        expect_equal(alone.returncode, 0, o["input"] + " alone: exit status")
+        expect_equal(json.loads(alone.stdout), o, o["input"] + ": the batch's object and its own")
+        for lane in o["lanes"]:
+            again = open(os.path.join(folder, lane["picture"]), "rb").read()
+            expect(again == pictures[lane["picture"]], lane["picture"] + " differs from the batch's")
+
+
+def slow_folder(folder, count):
+    """count files that the stand-in library makes slow, each with two lanes."""
+    for k in range(count):
+        eyefiles.write(os.path.join(folder, "in", "slow%02d.txt" % k), 100 + k)
+
+
+def case_interrupt(opts):
+    """SIGINT to the batch, SIGINT to its process group and SIGTERM to the batch while workers are
+    inside calls: the signal's status, no worker left, no temporary picture or report file, the
+    pictures written whole, and a report marked incomplete that reads in full."""
+    cases = [("SIGINT to the batch", signal.SIGINT, False, 130),
+             ("SIGINT to the process group", signal.SIGINT, True, 130),
+             ("SIGTERM to the batch", signal.SIGTERM, False, 143)]
+    for what, sig, group, status in cases:
+        folder = fresh_folder(opts, "interrupt")
+        slow_folder(folder, 18)
+        tag = uuid.uuid4().hex
+        process = subprocess.Popen(command(opts, ["in", "--jobs", "3", "--json", "--report", "rep"],
+                                           shim=True, tag=tag),
+                                   cwd=folder, env=environment(opts), stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, start_new_session=True,
+                                   preexec_fn=default_signals, bufsize=0)  # no read-ahead
+        try:
+            first = process.stdout.readline()  # one file done: the workers are at work
+            expect(first, what + ": no file was analysed")
+            signalled = time.time()
+            if group:
+                os.killpg(process.pid, sig)
+            else:
+                process.send_signal(sig)
+            rest, stderr = process.communicate(timeout=60)
+        finally:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+        expect_equal(process.returncode, status, what + ": exit status (stderr: %s)" % stderr)
+        expect_equal(tagged_processes(tag), [], what + ": processes of the batch left")
+        closing = closing_line(stderr.decode(), what)
+        expect(closing.group(1) and int(closing.group(6) or 0) > 0,
+               what + ": the closing line names no file as not analysed")
+        objects = [json.loads(line) for line in (first + rest).decode().splitlines()]
+        report = os.path.join(folder, "rep")
+        written = read_jsonl(os.path.join(report, "summary.jsonl"))
+        expect_equal([o["input"] for o in written
+                      if o.get("error", {}).get("name") != "NOT_ANALYSED"],
+                     [o["input"] for o in objects],
+                     what + ": the files analysed, in the report and on standard output")
+        expect_equal([o for o in written if o["input"] in [a["input"] for a in objects]], objects,
+                     what + ": the objects of the files analysed")
+        check_report(report, written, incomplete=True)
+        expect_equal(leftovers(os.path.join(folder, "in")), [], what + ": temporary files left")
+        # A file has pictures exactly when it is reported analysed, and the calls the workers were
+        # in at the signal were finished (their pictures are newer than the signal), not cut off.
+        pictured = sorted(set("in/" + n.split("_lnerr_")[0] + ".txt"
+                              for n in os.listdir(os.path.join(folder, "in")) if n.endswith(".bmp")))
+        expect_equal(pictured, [o["input"] for o in objects], what + ": the files with pictures")
+        finished_after = [o["input"] for o in objects
+                          if os.stat(os.path.join(folder, o["lanes"][0]["picture"])).st_mtime > signalled]
+        expect(finished_after, what + ": no call in progress at the signal was finished")
+        for o in objects:
+            for lane in o["lanes"]:
+                expect(whole_bmp(os.path.join(folder, lane["picture"])), lane["picture"] + " is cut")
+        print("%s: %d of 18 files analysed, status %d" % (what, len(objects), status))
+
+
+def default_signals():
+    """In the child before it runs the batch: SIGINT and SIGTERM as a terminal's user has them (a
+    test runner may have left them ignored, and an ignored signal stays ignored across exec)."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    signal.signal(signal.SIGTERM, signal.SIG_DFL)
+
+
+def read_terminal(master, process, timeout=60):
+    """Everything the process writes to the pseudo-terminal until it ends."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 0.2)
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # the other end is closed
+                break
+            if not chunk:
+                break
+            data += chunk
+        elif process.poll() is not None:
+            break
+    return data
+
+
+def case_progress_terminal(opts):
+    """On a pseudo-terminal the progress is one line rewritten in place, the closing line takes its
+    place at the end; standard output, a file here, holds one line per file."""
+    folder = fresh_folder(opts, "progress_terminal")
+    slow_folder(folder, 8)
+    master, slave = pty.openpty()
+    with open(os.path.join(folder, "out.txt"), "wb") as out:
+        process = subprocess.Popen(command(opts, ["in", "--jobs", "2"], shim=True), cwd=folder,
+                                   env=environment(opts), stdin=slave, stdout=out, stderr=slave)
+    os.close(slave)
+    screen = read_terminal(master, process).decode()
+    os.close(master)
+    expect_equal(process.wait(timeout=60), 0, "exit status (terminal: %r)" % screen)
+    expect(screen.endswith("\r\n") and screen.count("\n") == 1,
+           "the terminal got more than one line: %r" % screen)
+    updates = [part.rstrip() for part in screen[:-2].split("\r") if part.strip()]
+    progress = [u for u in updates if re.match(r"\d+/8 files, \d+ failed, ", u)]
+    expect(len(set(progress)) >= 2, "fewer than two states of the progress line: %r" % screen)
+    for line in progress:
+        expect(re.match(r"\d+/8 files, 0 failed, (starting the workers|[\d.]+ files/s(, \d+:\d\d "
+                        r"left)?)$", line), "a progress line: %r" % line)
+    expect(CLOSING.match(updates[-1]), "the last line is not the closing line: %r" % updates[-1])
+    expect(screen[:-2].endswith("\r" + updates[-1]), "the closing line does not start at the "
+           "line's beginning: %r" % screen[-200:])
+    lines = open(os.path.join(folder, "out.txt"), encoding="utf-8").read().splitlines()
+    expect_equal([line.split(":")[0] for line in lines],
+                 ["in/slow%02d.txt" % k for k in range(8)], "standard output")
+
+
+def case_progress_plain(opts):
+    """Off a terminal nothing but the closing line goes to standard error, unless --progress asks
+    for plain lines; a failing file's line says why."""
+    folder = fresh_folder(opts, "progress_plain")
+    slow_folder(folder, 8)
+    quiet = run(opts, ["in", "--jobs", "2"], folder, shim=True)
+    expect_equal(quiet.returncode, 0, "exit status (%s)" % quiet.stderr)
+    closing_line(quiet.stderr, "without --progress")
+    expect_equal(len(quiet.stdout.splitlines()), 8, "lines on standard output")
+    plain = run(opts, ["in", "--jobs", "1", "--progress"], folder, shim=True)
+    lines = plain.stderr.splitlines()
+    expect(len(lines) >= 3 and CLOSING.match(lines[-1]), "--progress: %r" % plain.stderr)
+    for line in lines[:-1]:
+        expect(re.match(r"\d+/8 files, 0 failed, ", line), "--progress: a line: %r" % line)
+    expect("\r" not in plain.stderr, "--progress off a terminal rewrites lines in place")
+
+
+def case_statuses(opts):
+    """The exit statuses and lines of batches that pass, fail the grade, find nothing, or are asked
+    wrongly."""
+    folder = fresh_folder(opts, "statuses")
+    for k in range(3):
+        eyefiles.write(os.path.join(folder, "good", "f%d.txt" % k), 200 + k)
+    os.makedirs(os.path.join(folder, "nothing", "inside"))
+    eyefiles.write(os.path.join(folder, "nothing", "inside", "f.csv"), 1)
+    cases = [(["good"], 0, r"good/f0\.txt: analysed, lane 0 best \d+/\d+/\d+ radius \d+, lane 1 "),
+             (["good", "--require-radius", "1"], 0, r"good/f0\.txt: analysed.* passes$"),
+             (["good", "--require-radius", "15"], 3, r"good/f0\.txt: analysed.* FAILS$"),
+             (["good/f1.txt", "--progress"], 0, r"good/f1\.txt: analysed"),
+             (["good/f2.txt", "--jobs", "4"], 0, r"good/f2\.txt: analysed"),
+             (["nothing"], 2, None),
+             (["good", "--jobs", "0"], 2, None),
+             (["good", "--jobs", "many"], 2, None),
+             (["good", "--axes", "0,0,2"], 2, None),
+             (["--jobs", "2"], 2, None),
+             (["good", "--report"], 2, None)]
+    for args, status, first_line in cases:
+        what = " ".join(args)
+        process = run(opts, args, folder)
+        expect_equal(process.returncode, status, what + ": exit status (%s)" % process.stderr)
+        if first_line is None:
+            expect(process.stdout == "" and process.stderr.startswith("tessaline: "),
+                   what + ": %r %r" % (process.stdout, process.stderr))
+        else:
+            if "--progress" in args:
+                expect(CLOSING.match(process.stderr.splitlines()[-1]), what + ": " + process.stderr)
+            else:
+                closing_line(process.stderr, what)
+            expect(re.match(first_line, process.stdout.splitlines()[0]),
+                   what + ": first line %r" % process.stdout)
+
+
+def case_jar_command(opts):
+    """java -jar tessaline.jar over a folder: the workers load the jar's native through the folder
+    the batch was given for its copies, and leave nothing there."""
+    folder = fresh_folder(opts, "jar_command")
+    for k in range(4):
+        eyefiles.write(os.path.join(folder, "in", "f%d.txt" % k), 300 + k)
+    copies = os.path.join(folder, "copies")
+    os.makedirs(copies)
+    process = subprocess.run([opts.java, "-Djava.library.path=" + folder,
+                              "-Dtessaline.tmpdir=" + copies, "-jar", opts.jar, "in", "--jobs", "2",
+                              "--json"], cwd=folder, env=environment(opts), capture_output=True,
+                             encoding="utf-8", timeout=120)
+    expect_equal(process.returncode, 0, "exit status (%s)" % process.stderr)
+    closing_line(process.stderr, "java -jar")
+    objects = [json.loads(line) for line in process.stdout.splitlines()]
+    expect_equal([len(o["lanes"]) for o in objects], [2, 2, 2, 2], "lanes of each file")
+    expect_equal(os.listdir(copies), [], "left in the folder of copies")
+
+
+def case_page_browser(opts):
+    """The report's page in Debian's Chromium, headless: every picture loads, one entry per analysed
+    and per failed file, the across-files part names the settings the summary gives, hostile file
+    names stay text, no request leaves the report's and the inputs' folders, and the screenshot is
+    not blank."""
+    folder = fresh_folder(opts, "page_browser")
+    inputs = os.path.join(folder, "inputs")
+    names = ["plain.txt", "<img src=x onerror=\"window.pwned=1\">.txt", "quote'&amp;.txt",
+             "%2e%2e #frag?q.txt", "caf\u00e9 \u4e2d.txt"]
+    for k, name in enumerate(names):
+        eyefiles.write(os.path.join(inputs, "sub", name), 400 + k, lanes=(0, 1, 2) if k % 2 else (0, 1))
+    with open(os.path.join(inputs, "sub", "nodata.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    report = os.path.join(folder, "report")
+    process = run(opts, ["inputs", "--jobs", "3", "--report", "report"], folder)
+    expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
+    objects = read_jsonl(os.path.join(report, "summary.jsonl"))
+    expected = {"analysed": len(names), "failed": 1, "most": most_error_free(objects),
+                "files": [o["input"] for o in objects],
+                "allowed": [os.path.realpath(report), os.path.realpath(inputs)]}
+    screenshot = os.path.join(folder, "page.png")
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",
+                                                            "UBSAN_OPTIONS")}
+    env.update(NODE_PATH=os.path.join(HERE, "node_modules"))
+    browser = subprocess.run([opts.node, os.path.join(HERE, "page.mjs"), opts.chromium,
+                              os.path.join(report, "index.html"), json.dumps(expected), screenshot,
+                              os.path.join(folder, "profile")],
+                             env=env, capture_output=True, encoding="utf-8", timeout=120)
+    print(browser.stdout, end="")
+    expect_equal(browser.returncode, 0, "the browser's checks:\n%s" % browser.stderr)
+    from PIL import Image
+    shot = Image.open(screenshot).convert("RGB")
+    colours = shot.getcolors(maxcolors=1 << 20)
+    expect(shot.size[0] >= 800 and colours is not None and len(colours) > 20,
+           "the screenshot looks blank: %s, %s colours" % (shot.size, len(colours or [])))
+
+
+def readme_table(section, first_header):
+    """The rows (lists of cells) of the table in section whose first header cell is first_header."""
+    lines = section.splitlines()
+    start = next(k for k, line in enumerate(lines) if line.startswith("| " + first_header + " |"))
+    rows = []
+    for line in lines[start + 2:]:
+        if not line.startswith("|"):
+            break
+        rows.append([cell.strip() for cell in line.strip("|").split("|")])
+    return rows
+
+
+def case_readme_tables(opts):
+    """The README's tables of the batch against real output: summary.csv's columns in their order,
+    and the names of the batch's own errors that a real batch records."""
+    text = open(opts.readme, encoding="utf-8").read()
+    section = re.search(r"^## Many files\n(.*?)(?=^## )", text, re.M | re.S)
+    expect(section is not None, "the README has no section 'Many files'")
+    folder = fresh_folder(opts, "readme_tables")
+    eyefiles.write(os.path.join(folder, "in", "good.txt"), 7)
+    eyefiles.write(os.path.join(folder, "in", "kill-me.txt"), 8)
+    shutil.copyfile(os.path.join(opts.fixtures, "small_lnerr_Lane0.bmp"),
+                    os.path.join(folder, "in", "picture.txt"))
+    process = run(opts, ["in", "--jobs", "2", "--report", "rep", "--require-radius", "2"], folder,
+                  shim=True)
+    expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
+    with open(os.path.join(folder, "rep", "summary.csv"), newline="", encoding="utf-8") as f:
+        header = next(csv.reader(f))
+    documented = [name for row in readme_table(section.group(1), "Column")
+                  for name in re.findall(r"`(\w+)`", row[0])]
+    expect_equal(documented, header, "summary.csv's columns in the README")
+    errors = [row[0].strip("`") for row in readme_table(section.group(1), "Error")]
+    recorded = sorted(o["error"]["name"] for o in read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
+                      if "error" in o)
+    expect_equal(recorded, ["PICTURE", "WORKER_ENDED"], "the errors the batch recorded")
+    expect(set(recorded) <= set(errors), "the README's batch errors %s lack some of %s"
+           % (errors, recorded))
+    statuses = [row[0] for row in readme_table(section.group(1), "Status")]
+    expect_equal(statuses, ["0", "1", "2", "3", "130, 143"], "the README's statuses")
+
+
+# The options every case of this script is run with (--jar names tessaline.jar, built or not).
+OPTIONS = ("--java", "--host-jar", "--jar", "--libdir", "--library", "--shim", "--node", "--chromium",
+           "--fixtures", "--readme", "--work")
+
+if __name__ == "__main__":
+    sys.exit(casecheck.main(globals(), OPTIONS))
