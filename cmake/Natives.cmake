@@ -109,25 +109,23 @@ foreach(platform IN LISTS TESSALINE_NATIVE_PLATFORMS)
   list(APPEND native_targets tessaline_native_${platform})
 endforeach()
 
-# The jar: the host's classes (the host class Tessaline, its loader and the Java API, with Tessaline
-# as the main class), every native under natives/<platform>/, listed with its checksum in
-# natives/index.txt, and the sample as tessaline-sample/eyemon_sample.txt.
-# TESSALINE_JAR_NATIVES names each native as "<platform>/<file>=<path>", comma-separated, for the
-# packer and for the jar's tests.
-get_target_property(host_jar tessaline_host JAR_FILE)
+# The jar: the module tessaline (the typed API, its loader and the command, with the command as the
+# main class; host/CMakeLists.txt), with every native under natives/<platform>/, listed with its
+# checksum in natives/index.txt. TESSALINE_JAR_NATIVES names each native as "<platform>/<file>=<path>",
+# comma-separated, for the packer and for the jar's tests. The host class ships beside it, in
+# TESSALINE_HOST_CLASS_JAR, whose manifest names tessaline.jar.
+get_target_property(module_jar tessaline_module JAR_FILE)
+get_target_property(TESSALINE_HOST_CLASS_JAR tessaline_host_class JAR_FILE)
 string(REPLACE ";" "," TESSALINE_JAR_NATIVES "${natives}")
 add_custom_command(OUTPUT "${TESSALINE_JAR}"
-                   COMMAND ${CMAKE_COMMAND} -DJAR_TOOL=${Java_JAR_EXECUTABLE} -DHOST_JAR=${host_jar}
-                           -DNATIVES=${TESSALINE_JAR_NATIVES}
-                           -DSAMPLE=${PROJECT_SOURCE_DIR}/samples/eyemon_sample.txt
-                           -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
+                   COMMAND ${CMAKE_COMMAND} -DJAR_TOOL=${Java_JAR_EXECUTABLE} -DHOST_JAR=${module_jar}
+                           -DNATIVES=${TESSALINE_JAR_NATIVES} -DSTAGE=${CMAKE_BINARY_DIR}/natives/jar
                            -DOUTPUT=${TESSALINE_JAR} -P ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
-                   DEPENDS ${host_jar} ${native_files} ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
-                           ${PROJECT_SOURCE_DIR}/samples/eyemon_sample.txt
+                   DEPENDS ${module_jar} ${native_files} ${PROJECT_SOURCE_DIR}/cmake/PackJar.cmake
                    COMMENT "Packing tessaline.jar"
                    VERBATIM)
 add_custom_target(tessaline_jar ${all} DEPENDS "${TESSALINE_JAR}")
-add_dependencies(tessaline_jar tessaline_host ${native_targets})
+add_dependencies(tessaline_jar tessaline_module tessaline_host_class ${native_targets})
 
 # The Maven artifact of the jar (cmake/PackMaven.cmake), in <build>/maven: the jar, its sources, the
 # documentation of the public API and the pom, under these coordinates.
@@ -138,7 +136,7 @@ set(TESSALINE_MAVEN_NAME "${TESSALINE_MAVEN_ARTIFACT}-${PROJECT_VERSION}")
 set(TESSALINE_MAVEN_POM "${CMAKE_BINARY_DIR}/natives/${TESSALINE_MAVEN_NAME}.pom")
 configure_file(${PROJECT_SOURCE_DIR}/host/pom.xml.in "${TESSALINE_MAVEN_POM}" @ONLY)
 find_program(TESSALINE_JAVADOC javadoc PATHS "${JAVA_HOME}/bin" REQUIRED)
-string(REPLACE ";" "," maven_sources "${TESSALINE_HOST_SOURCES}")
+string(REPLACE ";" "," maven_sources "${TESSALINE_MODULE_SOURCES}")
 set(maven_outputs "")
 foreach(suffix .jar -sources.jar -javadoc.jar .pom)
   list(APPEND maven_outputs "${TESSALINE_MAVEN_DIR}/${TESSALINE_MAVEN_NAME}${suffix}")
@@ -152,7 +150,7 @@ add_custom_command(OUTPUT ${maven_outputs}
                            -DAPI_PACKAGES=tessaline -DNAME=${TESSALINE_MAVEN_NAME}
                            -DOUTPUT_DIR=${TESSALINE_MAVEN_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/natives/maven
                            -P ${PROJECT_SOURCE_DIR}/cmake/PackMaven.cmake
-                   DEPENDS "${TESSALINE_JAR}" ${TESSALINE_HOST_SOURCES} "${TESSALINE_MAVEN_POM}"
+                   DEPENDS "${TESSALINE_JAR}" ${TESSALINE_MODULE_SOURCES} "${TESSALINE_MAVEN_POM}"
                            ${PROJECT_SOURCE_DIR}/cmake/PackMaven.cmake
                    COMMENT "Packing the Maven artifact ${TESSALINE_MAVEN_NAME}"
                    VERBATIM)

@@ -1,13 +1,13 @@
 # cmake/PackJar.cmake
 #
-# Makes tessaline.jar: the host's jar (its classes and its manifest, which names the main class)
-# with every native added under natives/<platform>/, their index natives/index.txt, and the sample
-# eye-monitor file as tessaline-sample/eyemon_sample.txt. The index has one line per native,
+# Makes tessaline.jar: the module's jar (its classes, the sample and its manifest, which names the
+# main class) with every native added under natives/<platform>/ and their index natives/index.txt.
+# The index has one line per native,
 # "<platform>/<file> <SHA-256 of the file in lower-case hex>": the loader finds the native of the
 # platform it runs on there, and loads its copy only when the copy has that checksum. The jar is
 # written beside OUTPUT and moved over it only when complete.
 #
-#   cmake -DJAR_TOOL=<jar> -DHOST_JAR=<host jar> -DNATIVES=<platform/file=path,...> -DSAMPLE=<file>
+#   cmake -DJAR_TOOL=<jar> -DHOST_JAR=<module jar> -DNATIVES=<platform/file=path,...>
 #         -DSTAGE=<folder> -DOUTPUT=<tessaline.jar> -P PackJar.cmake
 
 file(REMOVE_RECURSE "${STAGE}")
@@ -29,16 +29,13 @@ foreach(native IN LISTS natives)
   string(APPEND index "${entry} ${checksum}\n")
 endforeach()
 file(WRITE "${STAGE}/natives/index.txt" "${index}")
-file(MAKE_DIRECTORY "${STAGE}/tessaline-sample")
-file(COPY_FILE "${SAMPLE}" "${STAGE}/tessaline-sample/eyemon_sample.txt")
 
 set(partial "${OUTPUT}.partial")
 file(COPY_FILE "${HOST_JAR}" "${partial}")
 execute_process(COMMAND ${JAR_TOOL} --update --file ${partial} -C ${STAGE} natives
-                        -C ${STAGE} tessaline-sample
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   file(REMOVE "${partial}")
-  message(FATAL_ERROR "adding the natives and the sample to ${OUTPUT} failed:\n${output}")
+  message(FATAL_ERROR "adding the natives to ${OUTPUT} failed:\n${output}")
 endif()
 file(RENAME "${partial}" "${OUTPUT}")

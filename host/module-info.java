@@ -10,4 +10,6 @@
  */
 module tessaline {
   exports tessaline;
+  // The batch hands its own JVM options on to its worker processes.
+  requires java.management;
 }

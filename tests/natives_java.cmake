@@ -1,6 +1,7 @@
 # tests/natives_java.cmake
 #
-# tessaline.jar and the Java side of the library: the jar's entries, the command it is in an empty
+# tessaline.jar and the Java side of the library: the jar's entries and those of the host jar beside
+# it, the jar as a module (on the module path and in a jlink image), the command it is in an empty
 # folder, the loader's order of places, its private copy and what another user of the machine cannot
 # do to it, the inputs the library refuses as it opens them, and the README's Java program
 # (tests/natives_java/check.py, one CTest test per case; a case that needs a second user and cannot
@@ -12,6 +13,7 @@ if(NOT TESSALINE_ALL_NATIVES)
 endif()
 
 find_package(Java ${TESSALINE_JAVA_RELEASE} REQUIRED COMPONENTS Runtime Development)
+find_program(TESSALINE_JLINK jlink PATHS "${JAVA_HOME}/bin" REQUIRED)
 include(UseJava)
 # Debian's junit5 package: the console launcher holds JUnit's engine and its API in one jar.
 find_file(TESSALINE_JUNIT_CONSOLE junit-platform-console-standalone.jar PATHS /usr/share/java
@@ -27,12 +29,16 @@ target_include_directories(natives_java_attacker PRIVATE ${JNI_INCLUDE_DIRS})
 set(TESSALINE_JAR_CASES
     jar_entries natives_default_input command_empty_folder copy_removed library_property library_path
     library_path_refused native_that_cannot_load corrupt_native unknown_platform tmpdir_refused race
-    stale_copies planted_temporary_names special_inputs readme_program)
+    stale_copies planted_temporary_names special_inputs readme_program module_path jlink_image
+    host_jar)
 foreach(case IN LISTS TESSALINE_JAR_CASES)
   add_test(NAME natives_java.${case}
            COMMAND ${TESSALINE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/check.py ${case}
                    --java ${Java_JAVA_EXECUTABLE} --javac ${Java_JAVAC_EXECUTABLE}
-                   --jar ${TESSALINE_JAR} --natives ${TESSALINE_JAR_NATIVES}
+                   --jar ${TESSALINE_JAR} --host-jar ${TESSALINE_HOST_CLASS_JAR}
+                   --natives ${TESSALINE_JAR_NATIVES} --version ${PROJECT_VERSION}
+                   --modular ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/modular
+                   --jar-tool ${Java_JAR_EXECUTABLE} --jlink ${TESSALINE_JLINK}
                    --library $<TARGET_FILE:TessalineInterface>
                    --libdir $<TARGET_FILE_DIR:TessalineInterface>
                    --fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
@@ -62,7 +68,7 @@ foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
   add_test(NAME natives_java.junit.${class}
            COMMAND ${Java_JAVA_EXECUTABLE} -Djava.io.tmpdir=${TESSALINE_JAVA_SCRATCH}/tmp
                    -Dtessaline.test.fixtures=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
-                   -Dtessaline.test.jar=${TESSALINE_JAR}
+                   -Dtessaline.test.jar=${TESSALINE_HOST_CLASS_JAR}
                    -Dtessaline.test.library=$<TARGET_FILE:TessalineInterface>
                    -jar ${TESSALINE_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
                    --fail-if-no-tests --class-path ${junit_tests_jar}:${TESSALINE_JAR}

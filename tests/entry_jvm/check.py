@@ -198,12 +198,21 @@ SAMPLE_SUMMARY = ("CM: 0-15, C1: 0-15, C2: 0-6\n"
 
 
 def case_sample(opts):
-    """No file: the built-in default input, four lanes, each with its best setting marked."""
-    stem = opts.default_input[:-4]
+    """No file: the sample the jar carries, written into tessaline-sample/ under the current folder
+    and read from there again by a later run; four lanes, each with its best setting marked."""
+    folder = fresh_folder(opts, "sample")
+    sample = os.path.join(folder, "tessaline-sample", "eyemon_sample.txt")
     started = time.time() - 1
-    process = tessaline(opts, [], fresh_folder(opts, "sample"))
-    expect_success(process, SAMPLE_SUMMARY + stem + "_lnerr_Lane3.bmp\n", "default input")
-    names, rows = read_rows(opts.default_input)
+    process = tessaline(opts, [], folder)
+    expect_success(process, SAMPLE_SUMMARY + "tessaline-sample/eyemon_sample_lnerr_Lane3.bmp\n",
+                   "the sample")
+    expect_equal(open(sample, "rb").read(), open(opts.default_input, "rb").read(), "the sample's bytes")
+    written = os.stat(sample).st_mtime_ns
+    process = tessaline(opts, [], folder)
+    expect_success(process, None, "the sample again")
+    expect_equal(os.stat(sample).st_mtime_ns, written, "the sample is used again, not written again")
+    stem = sample[:-4]
+    names, rows = read_rows(sample)
     for lane in range(4):
         picture = Picture("%s_lnerr_Lane%d.bmp" % (stem, lane))
         expect(os.stat(picture.path).st_mtime >= started, picture.path + ": not written by this call")

@@ -9,7 +9,7 @@ tests/fixtures/entry. The cases that need a second user run, when this runs as r
 side as a user id that no account has (setpriv), and say "SKIPPED:" with the reason where that cannot
 be done.
 
-    check.py CASE --java JAVA --javac JAVAC --jar JAR --natives PLATFORM/FILE=PATH,...
+    check.py CASE --java JAVA --javac JAVAC --jar JAR --host-jar JAR --natives PLATFORM/FILE=PATH,...
              --library LIB --libdir DIR --fixtures DIR --sample FILE --readme README.md --work DIR
              --attacker LIB --default-input-linux PATH --default-input-windows PATH
              --build-sample PATH
@@ -126,18 +126,37 @@ def open_to_all(folder, sticky):
 
 # ---- The cases ----
 
+def manifest_of(jar):
+    """The main section of a jar's manifest, as {name: value}."""
+    lines = jar.read("META-INF/MANIFEST.MF").decode().replace("\r\n", "\n").replace("\n ", "").split("\n")
+    return dict(line.split(": ", 1) for line in lines if ": " in line)
+
+
 def case_jar_entries(opts):
-    """The jar holds the host, the API, the index with each native's checksum, one native per
-    platform, the built ones, and the sample."""
+    """The jar is the module tessaline: the API, the command as its main class, the index with each
+    native's checksum, one native per platform, the built ones, and the sample, but not the host
+    class, which the host jar holds alone with the jar on its class path; both carry the version."""
     expected_natives = natives(opts)
+    with zipfile.ZipFile(opts.host_jar) as host:
+        host_names = [info.filename for info in host.infolist() if not info.filename.endswith("/")]
+        expect_equal(sorted(host_names), ["META-INF/MANIFEST.MF", "Tessaline.class"], "the host jar")
+        manifest = manifest_of(host)
+        for name, value in (("Main-Class", "Tessaline"), ("Class-Path", "tessaline.jar"),
+                            ("Implementation-Version", opts.version),
+                            ("Enable-Native-Access", "ALL-UNNAMED")):
+            expect_equal(manifest.get(name), value, "the host jar's " + name)
     with zipfile.ZipFile(opts.jar) as jar:
         names = [info.filename for info in jar.infolist() if not info.filename.endswith("/")]
         print("entries:\n  " + "\n  ".join(names))
-        manifest = jar.read("META-INF/MANIFEST.MF").decode()
-        expect("Main-Class: Tessaline" in manifest.splitlines(), "main class: " + manifest)
-        for name in ("Tessaline.class", "tessaline/EyeMonitor.class",
+        manifest = manifest_of(jar)
+        for name, value in (("Main-Class", "tessaline.command.Main"),
+                            ("Implementation-Version", opts.version),
+                            ("Enable-Native-Access", "ALL-UNNAMED")):
+            expect_equal(manifest.get(name), value, "the jar's " + name)
+        for name in ("module-info.class", "tessaline/EyeMonitor.class",
                      "tessaline/NativeLoader.class", "tessaline/Analysis.class"):
             expect(name in names, "the jar lacks " + name)
+        expect("Tessaline.class" not in names, "the host class lies in the module jar")
         index = [line.split(" ") for line in jar.read("natives/index.txt").decode().splitlines()]
         expect(all(len(fields) == 2 for fields in index), "natives/index.txt: %r" % index)
         expect_equal(sorted(entry for entry, _ in index), sorted(expected_natives), "natives/index.txt")
@@ -165,6 +184,76 @@ def case_natives_default_input(opts):
         own = fixed[entry.split("-")[0]].encode() + b"\0"
         expect(own in data, "%s does not hold %r" % (entry, own))
         expect(opts.build_sample.encode() not in data, "%s holds %s" % (entry, opts.build_sample))
+
+
+def modular_application(opts, folder):
+    """Compiles the modular application of tests/natives_java/modular against the jar into folder's
+    out/; returns that folder."""
+    out = os.path.join(folder, "out")
+    sources = [os.path.join(opts.modular, "module-info.java"),
+               os.path.join(opts.modular, "lanecheck", "LaneCheck.java")]
+    compiled = subprocess.run([opts.javac, "--release", "17", "-p", opts.jar, "-d", out] + sources,
+                              capture_output=True, text=True, timeout=120)
+    expect_equal(compiled.returncode, 0, "javac (%s)" % compiled.stderr)
+    return out
+
+
+def expect_lane_lines(process, what):
+    """The application's output on the small fixture: one best setting for each of its two lanes."""
+    expect_equal(process.returncode, 0, what + ": exit status (stderr: %s)" % process.stderr)
+    lines = process.stdout.splitlines()
+    expect_equal(len(lines), 2, what + ": lines: %r" % process.stdout)
+    for lane, line in enumerate(lines):
+        expect(re.fullmatch(r"lane %d: \d+/\d+/\d+ radius \d+" % lane, line) is not None, what + ": " + line)
+
+
+def case_module_path(opts):
+    """A modular application started from the module path, the jar as the module tessaline, and
+    the same classes from the class path."""
+    folder = fresh_folder(opts, "module_path")
+    stage(opts, folder)
+    out = modular_application(opts, folder)
+    expect_lane_lines(java(opts, ["-p", opts.jar + os.pathsep + out, "-m",
+                                        "lanecheck/lanecheck.LaneCheck", "small.txt"], folder),
+                      "module path")
+    expect_lane_lines(java(opts, ["-cp", opts.jar + os.pathsep + out, "lanecheck.LaneCheck",
+                                        "small.txt"], folder), "class path")
+    described = subprocess.run([opts.jar_tool, "--describe-module", "--file", opts.jar],
+                               capture_output=True, text=True, check=True).stdout.split()
+    expect("exports" in described and described[described.index("exports") + 1] == "tessaline",
+           "the module exports tessaline: %r" % described)
+    expect_equal(described.count("exports"), 1, "the module exports one package")
+
+
+def case_jlink_image(opts):
+    """The modular application in a run-time image made by jlink with the module tessaline."""
+    folder = fresh_folder(opts, "jlink")
+    stage(opts, folder)
+    out = modular_application(opts, folder)
+    image = os.path.join(folder, "image")
+    jmods = os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(opts.java))), "jmods")
+    linked = subprocess.run([opts.jlink, "--module-path", os.pathsep.join([jmods, opts.jar, out]),
+                             "--add-modules", "lanecheck", "--output", image],
+                            capture_output=True, text=True, timeout=300)
+    expect_equal(linked.returncode, 0, "jlink (%s)" % linked.stderr)
+    process = subprocess.run([os.path.join(image, "bin", "java"), "-m", "lanecheck/lanecheck.LaneCheck", "small.txt"], cwd=folder,
+                             capture_output=True, text=True, timeout=120)
+    expect_lane_lines(process, "jlink image")
+
+
+def case_host_jar(opts):
+    """A station host that puts the host jar alone on its class path, the jar beside it: the host
+    class and its command, through the manifest's class path; the command's version."""
+    folder = fresh_folder(opts, "host_jar")
+    for jar in (opts.jar, opts.host_jar):
+        shutil.copyfile(jar, os.path.join(folder, os.path.basename(jar)))
+    stage(opts, folder)
+    process = java(opts, ["-cp", os.path.basename(opts.host_jar), "Tessaline", "small.txt"], folder)
+    expect_equal(process.returncode, 0, "exit status (stderr: %s)" % process.stderr)
+    expect_equal(process.stdout, SMALL_SUMMARY + "small_lnerr_Lane1.bmp\n", "result text")
+    for jar in (os.path.basename(opts.host_jar), "tessaline.jar"):
+        process = java(opts, ["-jar", jar, "--version"], folder)
+        expect_equal(process.stdout, "tessaline %s\n" % opts.version, jar + " --version")
 
 
 def case_command_empty_folder(opts):
@@ -489,13 +578,13 @@ def case_planted_temporary_names(opts):
     stage(opts, shared)
     with open(os.path.join(folder, "PlantedCall.java"), "w") as source:
         source.write(PLANTED_CALL)
-    compiled = subprocess.run([opts.javac, "-cp", opts.jar, "PlantedCall.java"], cwd=folder,
+    compiled = subprocess.run([opts.javac, "-cp", opts.host_jar, "PlantedCall.java"], cwd=folder,
                               capture_output=True, text=True, timeout=120)
     expect_equal(compiled.returncode, 0, "javac (%s)" % compiled.stderr)
     env = {key: value for key, value in os.environ.items() if not key.startswith(("JAVA_", "_JAVA"))}
     env["TZ"] = "UTC"
     process = subprocess.Popen([opts.java, "-Djava.library.path=" + folder, "-cp",
-                                opts.jar + os.pathsep + folder, "PlantedCall", "small.txt"],
+                                opts.host_jar + os.pathsep + folder, "PlantedCall", "small.txt"],
                                cwd=shared, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True)
     pid = int(process.stdout.readline())
@@ -575,9 +664,10 @@ def case_library_path_refused(opts):
 
 
 # The options every case of this script is run with.
-OPTIONS = ("--java", "--javac", "--jar", "--natives", "--library", "--libdir", "--fixtures",
+OPTIONS = ("--java", "--javac", "--jar", "--host-jar", "--natives", "--library", "--libdir", "--fixtures",
            "--sample", "--readme", "--work", "--attacker", "--default-input-linux",
-           "--default-input-windows", "--build-sample")
+           "--default-input-windows", "--build-sample", "--modular", "--jar-tool", "--jlink",
+           "--version")
 
 if __name__ == "__main__":
     sys.exit(casecheck.main(globals(), OPTIONS))

@@ -37,9 +37,11 @@ def case_artifact(opts):
     expect_equal(sorted(classes - sourced), [], "classes without their source")
     with zipfile.ZipFile(artifact(opts, "-javadoc.jar")) as javadoc:
         pages = set(javadoc.namelist())
-    for page in ("index.html", "tessaline/EyeMonitor.html", "tessaline/LaneAnalysis.html"):
+    # The documentation of the module tessaline, its one package tessaline.
+    for page in ("index.html", "tessaline/module-summary.html", "tessaline/tessaline/EyeMonitor.html",
+                 "tessaline/tessaline/LaneAnalysis.html"):
         expect(page in pages, "the documentation lacks " + page)
-    expect(not any(page.startswith("tessaline/command/") for page in pages),
+    expect(not any("/command/" in page for page in pages),
            "the documentation covers the public API only")
     pom = open(artifact(opts, ".pom")).read()
     for tag, value in (("groupId", opts.group), ("artifactId", opts.artifact), ("version", opts.version)):
