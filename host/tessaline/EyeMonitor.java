@@ -45,11 +45,17 @@ public final class EyeMonitor {
   // An eye-monitor file has up to four lanes, and each lane with data gets one picture.
   private static final int LANES = 4;
 
+  /**
+   * The axes of {@link #analyse(Path, PlotMode)} and of the tessaline command: C1 along each block,
+   * CM up its cells, one block per C2 (the selectors 1, 0 and 2).
+   */
+  public static final List<Axis> DEFAULT_AXES = List.of(Axis.C1, Axis.CM, Axis.C2);
+
   private EyeMonitor() {}
 
   /**
-   * Analyses {@code file} with C1 along each block, CM up its cells and one block per C2, the
-   * layout of the tessaline command.
+   * Analyses {@code file} with the {@link #DEFAULT_AXES}: C1 along each block, CM up its cells and
+   * one block per C2, the layout of the tessaline command.
    *
    * @param file the eye-monitor file
    * @param mode what the cells show
@@ -58,7 +64,7 @@ public final class EyeMonitor {
    * @see #analyse(Path, PlotMode, Axis, Axis, Axis)
    */
   public static Analysis analyse(Path file, PlotMode mode) throws IOException {
-    return analyse(file, mode, Axis.C1, Axis.CM, Axis.C2);
+    return analyse(file, mode, DEFAULT_AXES.get(0), DEFAULT_AXES.get(1), DEFAULT_AXES.get(2));
   }
 
   /**

@@ -53,7 +53,7 @@ final class FileResult {
 
     static Making parse(String[] args) {
       PlotMode mode = PlotMode.LANE_ERRORS;
-      List<Integer> axes = List.of(1, 0, 2);
+      List<Integer> axes = Main.defaultAxes();
       Optional<Grade> grade = Optional.empty();
       boolean json = false;
       Path report = null;

@@ -24,7 +24,8 @@ public final class Main {
       + "\n"
       + "  --mode att|boost|lnerr   what the cells show: attenuation, boost or lane errors (lnerr)\n"
       + "  --axes COL,ROW,BLOCK     which setting (0 CM, 1 C1, 2 C2) gives a cell's column inside\n"
-      + "                           its block, its row and its block (1,0,2)\n"
+      + "                           its block, its row and its block (" + String.join(",",
+          defaultAxes().stream().map(String::valueOf).toList()) + ")\n"
       + "  --json                   prints the whole analysis as one JSON object instead\n"
       + "  --require-radius R       grades each lane (lane errors only): it passes when its best\n"
       + "                           setting's error-free disc has a radius of R half cells or more\n"
@@ -64,7 +65,7 @@ public final class Main {
   public static void main(String[] args) {
     java.util.List<String> files = new java.util.ArrayList<>();
     tessaline.PlotMode mode = tessaline.PlotMode.LANE_ERRORS;
-    int[] axes = {1, 0, 2};
+    int[] axes = defaultAxes().stream().mapToInt(Integer::intValue).toArray();
     boolean json = false;
     Integer radius = null;
     Integer jobs = null;
@@ -181,6 +182,11 @@ public final class Main {
     }
     out.flush();
     return FAILED;
+  }
+
+  // Returns the selectors of the typed API's default axes, as --axes takes them.
+  static java.util.List<Integer> defaultAxes() {
+    return tessaline.EyeMonitor.DEFAULT_AXES.stream().map(tessaline.Axis::selector).toList();
   }
 
   // Returns the plot mode whose tag is name.
