@@ -35,6 +35,7 @@
 #include "entry/Answer.h"
 #include "entry/Result.h"
 #include "entry/TessalineImp.h"
+#include "entry/TessalineJni.h"
 #include "input/Table.h"
 
 #ifndef TESSALINE_BENCH_BUILD_TYPE
@@ -140,18 +141,6 @@ struct CaseFigures {
   double read, plot, whole, baseline;  // seconds; read and plot are -1 when a call showed no split
   double peakMiB;
 };
-
-}  // namespace
-
-// The typed entry point of the library (entry/TessalineJni.cpp).
-extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
-                                                                       jint columnSelector,
-                                                                       jint rowSelector,
-                                                                       jint blockSelector,
-                                                                       jint plotMode,
-                                                                       jintArray answer);
-
-namespace {
 
 // The typed entry point, called in the child as the JVM calls it, through a JNI table of the
 // benchmark's own that offers just what it uses: the path's bytes, the answer array's length and

@@ -45,6 +45,13 @@ void fMeasureMargin(const std::int32_t* values, const std::int32_t (&from)[kSett
   }
 }
 
+// Records the packed setting of a search (0 or less: none) in *answer.
+void fAnswerSetting(int packed, SettingAnswer* answer) {
+  if (packed <= 0) return;
+  const FoundSetting found = fUnpackBestSetting(packed);
+  *answer = {1, found.cm, found.c1, found.c2, found.radius};
+}
+
 }  // namespace
 
 // Zeroes every field.
@@ -75,13 +82,9 @@ void fAnswerLane(int lane, int packedBest) {
     }
   }
 
-  if (packedBest <= 0) return;
-  const FoundSetting best = fUnpackBestSetting(packedBest);
-  a.hasBest = 1;
-  a.bestCm = best.cm;
-  a.bestC1 = best.c1;
-  a.bestC2 = best.c2;
-  a.bestRadius = best.radius;
+  fAnswerSetting(packedBest, &a.best);
+  if (a.best.found == 0) return;
+  const SettingAnswer& best = a.best;
   const std::int32_t row = fSettingRow(best.cm, best.c1, best.c2);
   const TableColumn& att = kTableColumns[kFirstAttenuationColumn + lane];
   const TableColumn& boost = kTableColumns[kFirstBoostColumn + lane];
@@ -112,12 +115,5 @@ void fAnswerCommon() {
     }
   }
   if (count < 2) return;
-  const int packed = fAnalyzeBERCommon(lanes, iAnswer.blocks);
-  if (packed <= 0) return;
-  const FoundSetting common = fUnpackBestSetting(packed);
-  iAnswer.hasCommon = 1;
-  iAnswer.commonCm = common.cm;
-  iAnswer.commonC1 = common.c1;
-  iAnswer.commonC2 = common.c2;
-  iAnswer.commonRadius = common.radius;
+  fAnswerSetting(fAnalyzeBERCommon(lanes, iAnswer.blocks), &iAnswer.common);
 }

@@ -28,14 +28,19 @@ enum MarginEnd : std::int32_t {
   kMarginEdge = 3,     // the next setting lies beyond the plotted counts
 };
 
+// A setting the best-setting search found.
+struct SettingAnswer {
+  std::int32_t found;  // 1: the search found one; the other fields are 0 otherwise
+  std::int32_t cm, c1, c2;
+  std::int32_t radius;  // in half cells, 1..15
+};
+
 // One lane's answer. Every field is a 32-bit integer, so the whole answer is an int array.
 struct LaneAnswer {
   std::int32_t present;    // 1: the lane has data (a picture is drawn for it)
   std::int32_t written;    // 1: its picture is in place
-  std::int32_t hasBest;    // 1: the search found a setting (never in repeat mode)
-  std::int32_t bestCm, bestC1, bestC2;
-  std::int32_t bestRadius;  // in half cells, 1..15
-  std::int32_t marked;      // 1: the picture whitens the best setting's cell
+  SettingAnswer best;      // the lane's best setting (never one in repeat mode)
+  std::int32_t marked;     // 1: the picture whitens the best setting's cell
   std::int32_t hasAttenuation, attenuation;  // of the best setting's last row, where the lane has it
   std::int32_t hasBoost, boost;
   // Consecutive settings of value 0 from the best setting, towards lower [0] and higher [1] values of
@@ -55,8 +60,7 @@ struct RunAnswer {
   std::int32_t rows, columns, blocks;  // the plotted counts R, C, B
   // The setting error-free on every lane with data at once, when two or more lanes have data and the
   // call is not in repeat mode.
-  std::int32_t hasCommon;
-  std::int32_t commonCm, commonC1, commonC2, commonRadius;
+  SettingAnswer common;
   LaneAnswer lanes[kLanes];
 };
 

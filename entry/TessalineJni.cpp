@@ -5,7 +5,7 @@
 // new Java string, ending the process on a failure; and the native method run of the typed API's class
 // tessaline.NativeAnalysis, which runs the same analysis, hands its answer over as an int array, and
 // reports a failure to its caller instead.
-#include <jni.h>
+#include "entry/TessalineJni.h"
 
 #include <cstdlib>
 #include <exception>

@@ -246,7 +246,7 @@ class EntryAnswer : public ::testing::Test {
                                            << a.marked;
     }
     if (a.marked == 0) continue;
-    const int setting[3] = {a.bestCm, a.bestC1, a.bestC2};
+    const int setting[3] = {a.best.cm, a.best.c1, a.best.c2};
     const int x0 = 9 * (setting[c.columnSelector] + (columns + 1) * setting[c.blockSelector] + 2);
     const int y0 = 9 * setting[c.rowSelector] + 18;
     for (int dy = 0; dy < 8; ++dy) {

@@ -102,7 +102,7 @@ final class NativeAnalysis {
       at += count;
     }
 
-    // A "has" flag, CM, C1, C2 and the radius.
+    // A setting a search found: a "found" flag, CM, C1, C2 and the radius.
     Optional<BestSetting> best() {
       boolean has = flag();
       int cm = next(), c1 = next(), c2 = next(), radius = next();

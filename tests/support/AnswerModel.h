@@ -195,8 +195,8 @@ inline Run fromLibrary(const RunAnswer& answer) {
   run.rows = answer.rows;
   run.columns = answer.columns;
   run.blocks = answer.blocks;
-  run.hasCommon = answer.hasCommon != 0;
-  run.common = {answer.commonRadius, answer.commonCm, answer.commonC1, answer.commonC2};
+  run.hasCommon = answer.common.found != 0;
+  run.common = {answer.common.radius, answer.common.cm, answer.common.c1, answer.common.c2};
   for (int lane = 0; lane < kLanes; ++lane) {
     const LaneAnswer& from = answer.lanes[lane];
     Lane& a = run.lanes[lane];
@@ -207,8 +207,8 @@ inline Run fromLibrary(const RunAnswer& answer) {
       continue;
     }
     a.written = from.written != 0;
-    a.hasBest = from.hasBest != 0;
-    a.best = {from.bestRadius, from.bestCm, from.bestC1, from.bestC2};
+    a.hasBest = from.best.found != 0;
+    a.best = {from.best.radius, from.best.cm, from.best.c1, from.best.c2};
     a.marked = from.marked != 0;
     a.hasAttenuation = from.hasAttenuation != 0;
     a.attenuation = from.attenuation;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "entry/TessalineJni.h"
+
 namespace fakejni {
 
 // A Java string of the fake virtual machine and what the entry point did with it.
@@ -149,14 +151,4 @@ inline std::string text(jstring s) { return s == nullptr ? "<null>" : fake(s)->u
 
 }  // namespace fakejni
 
-// The entry points, as the JVM finds them in the library.
-extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject, jint pathSwitch,
-                                                           jstring path, jstring secondText,
-                                                           jint columnSelector, jint rowSelector,
-                                                           jint blockSelector, jint plotMode);
-extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
-                                                                       jint columnSelector,
-                                                                       jint rowSelector,
-                                                                       jint blockSelector,
-                                                                       jint plotMode,
-                                                                       jintArray answer);
+// The entry points, as the JVM finds them in the library: entry/TessalineJni.h.
