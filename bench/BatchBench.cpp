@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Exec.h"
 #include "bench/Generator.h"
 #include "input/Table.h"
 
@@ -99,12 +100,7 @@ Run fRun(const std::vector<std::string>& args, const char* out, int timeoutSecon
     dup2(sink, STDOUT_FILENO);
     dup2(fds[1], STDERR_FILENO);
     close(fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    alarm(static_cast<unsigned>(timeoutSeconds));  // the alarm outlives the exec
-    execv(argv[0], argv.data());
-    _exit(127);
+    BenchExec(args, timeoutSeconds);
   }
   close(fds[1]);
   int status = 0;
@@ -154,12 +150,7 @@ double fSplitJvms(const std::vector<std::string>& files, int parts, const std::s
     if (pid == 0) {
       const int sink = open(outs.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
       dup2(sink, STDOUT_FILENO);
-      std::vector<char*> argv;
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      alarm(static_cast<unsigned>(timeoutSeconds));
-      execv(argv[0], argv.data());
-      _exit(127);
+      BenchExec(args, timeoutSeconds);
     }
     if (pid > 0) pids.push_back(pid);
   }

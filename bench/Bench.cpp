@@ -31,6 +31,7 @@
 #include <jni.h>
 
 #include "bench/BatchBench.h"
+#include "bench/Exec.h"
 #include "bench/Generator.h"
 #include "entry/Answer.h"
 #include "entry/Result.h"
@@ -254,12 +255,7 @@ std::string fRunProgram(const std::vector<std::string>& args, int timeoutSeconds
   if (pid == 0) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    alarm(static_cast<unsigned>(timeoutSeconds));  // the alarm outlives the exec
-    execv(argv[0], argv.data());
-    _exit(127);
+    BenchExec(args, timeoutSeconds);
   }
   close(fds[1]);
   out->clear();
