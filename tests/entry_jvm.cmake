@@ -11,12 +11,15 @@ include(UseJava)
 add_jar(entry_jvm_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineCalls.java
         ${CMAKE_CURRENT_SOURCE_DIR}/entry_jvm/TessalineThreads.java INCLUDE_JARS tessaline_host OUTPUT_NAME TessalineCalls)
 
-# The library these JVMs load: the natives' own, but for the built-in default input, which is the
-# sample's copy in the build tree (tessaline_sample_input), so that the default input is read and
-# painted here. The dynamic tables checked are those of the native itself.
-add_library(entry_jvm_library SHARED ${PROJECT_SOURCE_DIR}/${TESSALINE_JNI_SOURCE})
+# The library these JVMs load: the natives' own, built and linked as the native is (the compiler's
+# runtime inside, its symbols hidden), but for the built-in default input, which is the sample's copy
+# in the build tree (tessaline_sample_input), so that the default input is read and painted here. The
+# dynamic tables checked are those of the native itself.
+add_library(entry_jvm_library SHARED ${PROJECT_SOURCE_DIR}/${TESSALINE_JNI_SOURCE}
+            ${PROJECT_SOURCE_DIR}/${TESSALINE_GLIBC_FLOOR_SOURCE})
 target_include_directories(entry_jvm_library PRIVATE ${JNI_INCLUDE_DIRS})
 target_link_libraries(entry_jvm_library PRIVATE tessaline_sample_input tessaline_core)
+target_link_options(entry_jvm_library PRIVATE ${TESSALINE_LINUX_NATIVE_LINK_OPTIONS})
 set_target_properties(entry_jvm_library PROPERTIES OUTPUT_NAME TessalineInterface
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/entry_jvm)
 
