@@ -362,8 +362,9 @@ void fDrawCells(const PlotSetup& s, int lane, const BestMark& best, const char* 
     }
   }
 
-  // In repeat mode a row that repeats the last cell drawn draws nothing, and every cell drawn shows the
-  // range of its own setting: either way a position shows what the last row landing on it would paint.
+  // In repeat mode every cell drawn shows the range of its row's own setting, and a row of the same
+  // setting as the cell drawn last would paint the same range again: either way a position shows what
+  // the last row landing on it would paint.
   if (s.repeat) fUseCellRanges(lane);
   for (int y = 0; y < latticeRows; ++y) {
     for (int x = 0; x < latticeCols; ++x) {

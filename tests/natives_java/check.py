@@ -257,7 +257,19 @@ def case_host_jar(opts):
 
 
 def case_command_empty_folder(opts):
-    """java -jar tessaline.jar FILE in a folder holding only the jar and the file, no setting."""
+    """java -jar tessaline.jar FILE in a folder holding only the jar and the file, no setting; and
+    without a file in an empty folder, where it writes the sample it carries and its pictures."""
+    empty = fresh_folder(opts, "command_no_file")
+    process = java(opts, ["-jar", opts.jar], empty)
+    expect_equal(process.returncode, 0, "no file: exit status (stderr: %s)" % process.stderr)
+    expect(process.stdout.endswith("\ntessaline-sample/eyemon_sample_lnerr_Lane3.bmp\n"),
+           "no file: result text: %r" % process.stdout)
+    expect_equal(sorted(os.listdir(os.path.join(empty, "tessaline-sample"))),
+                 ["eyemon_sample.txt"] + ["eyemon_sample_lnerr_Lane%d.bmp" % k for k in range(4)],
+                 "no file: tessaline-sample/")
+    expect(open(os.path.join(empty, "tessaline-sample", "eyemon_sample.txt"), "rb").read()
+           == open(opts.sample, "rb").read(), "no file: the sample's bytes")
+
     folder = fresh_folder(opts, "command")
     shutil.copyfile(opts.jar, os.path.join(folder, "tessaline.jar"))
     stage(opts, folder)

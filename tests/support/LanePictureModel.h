@@ -3,7 +3,8 @@
 // A plain model of the lane pictures, written straight from the plot rules: every table row in table
 // order paints its whole cell as it comes, repeat mode remembers the last cell and finds each cell's
 // range by scanning the table, and every row that hits the best setting draws the best caption. The best
-// marker and a cell's range go by the row's own CM, C1 and C2, wherever the axes put them. It paints
+// marker, a cell's range and the last cell of repeat mode go by the row's own CM, C1 and C2, wherever
+// the axes put them. It paints
 // on the library's canvas with its text painter, so that its pictures can be compared byte for byte with
 // those of the one-pass painter of a call. Used by the unit tests and by the run fuzz target.
 #pragma once
@@ -96,7 +97,10 @@ inline std::vector<std::string> modelPaintLanes(const std::string& stem, const s
     }
 
     const std::int32_t* values = fPlotColumn(lane);
-    std::int32_t lastRow = 9, lastCol = 9, lastBlock = 9;
+    // The setting of the last cell drawn in repeat mode: a row of the same setting would paint the
+    // same range again. Where the axes put two settings at one place, each paints its own range.
+    bool drawnAny = false;
+    std::int32_t lastCm = 0, lastC1 = 0, lastC2 = 0;
     for (std::int32_t i = 0; i < iTable; ++i) {
       const std::int32_t col = axes[columnSelector][i], row = axes[rowSelector][i];
       const std::int32_t block = axes[blockSelector][i];
@@ -122,8 +126,9 @@ inline std::vector<std::string> modelPaintLanes(const std::string& stem, const s
       const std::int64_t y0 = 9 * std::int64_t{row} + 18;
       int ring = colour, centre = colour;
       if (repeat) {
-        if (row == lastRow && col == lastCol && block == lastBlock) continue;
-        lastRow = row, lastCol = col, lastBlock = block;
+        if (drawnAny && iCm[i] == lastCm && iC1[i] == lastC1 && iC2[i] == lastC2) continue;
+        drawnAny = true;
+        lastCm = iCm[i], lastC1 = iC1[i], lastC2 = iC2[i];
         int smallest, largest;
         fFindMinMaxErr(iCm[i], iC1[i], iC2[i], lane, &smallest, &largest);
         ring = colorScale(smallest);
