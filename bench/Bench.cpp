@@ -34,7 +34,7 @@
 #include "bench/Exec.h"
 #include "bench/Generator.h"
 #include "entry/Answer.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "entry/TessalineJni.h"
 #include "input/Table.h"

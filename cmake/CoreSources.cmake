@@ -7,7 +7,6 @@ set(TESSALINE_CORE_SOURCES
     entry/Answer.cpp
     entry/DefaultInput.cpp
     entry/LanePlot.cpp
-    entry/Result.cpp
     entry/TessalineImp.cpp
     input/FileDate.cpp
     input/LineReader.cpp
@@ -23,6 +22,7 @@ set(TESSALINE_CORE_SOURCES
     graphics/Lines.cpp
     graphics/Text.cpp
     platform/PathText.cpp
+    platform/Result.cpp
     platform/Platform.cpp)
 set(TESSALINE_JNI_SOURCE entry/TessalineJni.cpp)
 # Linked into the Linux natives only: what the compiler's runtime would ask of a newer C library.

@@ -22,7 +22,7 @@
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
 #include "entry/Answer.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"

@@ -14,7 +14,7 @@
 #include "analysis/ColorScale.h"
 #include "entry/Answer.h"
 #include "entry/LanePlot.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "input/TextUtil.h"

@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "entry/Answer.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "entry/Result.h"
+#include "platform/Result.h"
 
 int GRAPHIC_MAX_ROW = 0;
 int GRAPHIC_MAX_COL = 0;

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "input/LineBytes.h"
 #include "input/LineReader.h"
 #include "input/Table.h"

@@ -18,7 +18,7 @@
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"

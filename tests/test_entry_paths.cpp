@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "platform/PathText.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "entry/Result.h"
+#include "platform/Result.h"
 
 TEST(ErrorOutDeath, WritesTheErrorTextAndExitsWithStatusOne) {
   EXPECT_EXIT(errorout("No data to process", "run/data.txt"), ::testing::ExitedWithCode(1),

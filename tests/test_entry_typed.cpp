@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "entry/Answer.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"

@@ -26,7 +26,7 @@ set(tags att boost lnerr)
 list(GET tags ${MODE} tag)
 set(blocked "blocked_${tag}_Lane1.bmp")
 set(inputs missing.txt nodata.txt blocked.txt small.txt eyemon.txt)
-# What each call must report: the error (the numbers of entry/Result.h's RunError) with its detail,
+# What each call must report: the error (the numbers of platform/Result.h's RunError) with its detail,
 # or 0 for a good call, which is compared with a fresh call instead.
 set(expected_errors "1\nmissing.txt" "4\nnodata.txt" "10\n${blocked}" "0\n" "0\n")
 set(good_calls 4 5)

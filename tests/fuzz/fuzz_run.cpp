@@ -18,7 +18,7 @@
 
 #include "support/FuzzFeed.h"
 #include "support/LanePictureCheck.h"
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "input/Table.h"

@@ -24,7 +24,7 @@
 #include <sstream>
 #include <string>
 
-#include "entry/Result.h"
+#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "LoadState.h"
 

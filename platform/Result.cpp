@@ -1,8 +1,8 @@
-// entry/Result.cpp
+// platform/Result.cpp
 //
 // The result buffer, the input handle that a fatal error must close, the record of the last error, and
 // errorout.
-#include "entry/Result.h"
+#include "platform/Result.h"
 
 #include <cstdlib>
 #include <cstring>

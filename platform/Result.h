@@ -1,6 +1,7 @@
-// entry/Result.h
+// platform/Result.h
 //
-// The result text of a call and the one fatal-error path. A call ends either with returnMessage holding
+// The result text of a call and the one fatal-error path, at the bottom of the include graph beside the
+// platform layer, since every part of the library may end a call. A call ends either with returnMessage holding
 // the text that goes back to the host, or in errorout. For the host's own entry point errorout leaves
 // the error text there, tells it on standard error and ends the whole process with exit status 1; for
 // the typed entry point (iRaiseErrors set) it records the error and unwinds the call instead, so that
