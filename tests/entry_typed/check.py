@@ -117,32 +117,32 @@ def run_java(opts, args, cwd, hooked=False, jvm=()):
                           timeout=240, preexec_fn=limit_open_files if hooked else None)
 
 
-def spec(entry, path, axes=(1, 0, 2), mode=2, fail=0, exhaust=False):
+def call_text(entry, path, axes=(1, 0, 2), mode=2, fail=0, exhaust=False):
     """A call of the driver: entry "domain" or "typed", the input path, the three axis selectors, the
     plot mode, the allocations to fail first, and whether the JVM's open files are used up first."""
     return "|".join([entry, path] + [str(v) for v in axes] + [str(mode), str(fail), str(int(exhaust))])
 
 
-def calls(opts, specs, cwd, hooked=False):
+def calls(opts, call_texts, cwd, hooked=False):
     """Makes the calls in one JVM; returns each call's outcome. The library writes nothing to standard
     error, whatever the calls do."""
-    process = run_java(opts, ["TypedCalls", "calls"] + specs, cwd, hooked)
+    process = run_java(opts, ["TypedCalls", "calls"] + call_texts, cwd, hooked)
     expect_equal(process.returncode, 0, "TypedCalls: exit status (stderr: %s)" % process.stderr)
     expect_equal(process.stderr, "", "TypedCalls: standard error")
     blocks = process.stdout.split("=== call ")[1:]
-    expect_equal(len(blocks), len(specs), "outcomes printed")
+    expect_equal(len(blocks), len(call_texts), "outcomes printed")
     return [json.loads(block.split("\n", 1)[1]) for block in blocks]
 
 
-def fresh_outcomes(opts, case, specs, files):
+def fresh_outcomes(opts, case, call_texts, files):
     """Each of the calls made alone in a fresh JVM, in a folder of its own inside the case's folder
-    (of the working folder) that holds copies of files, names in the case's folder: {spec: outcome}."""
+    (of the working folder) that holds copies of files, names in the case's folder: {call_text: outcome}."""
     def alone(k, call):
         own = fresh_folder(opts, os.path.join(case, "fresh%d" % k))
         for name in files:
             shutil.copy2(os.path.join(opts.work, case, name), own)
         return call, calls(opts, [call], own)[0]
-    distinct = sorted(set(specs))
+    distinct = sorted(set(call_texts))
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         return dict(pool.map(lambda pair: alone(*pair), enumerate(distinct)))
 
@@ -163,18 +163,18 @@ def case_fresh_each_call(opts):
     columns_file(os.path.join(folder, "nocm.txt"), (2,), run=False, att_bo=False, cm=False, seed=3)
     files = ("four.txt", "two.txt", "nocm.txt")
     # Every call follows a call on another file, through the other entry.
-    forward = [spec(entry, name) for entry, name in zip(("domain", "typed") * 3, files * 2)]
-    backward = [spec(entry, name) for entry, name in zip(("typed", "domain") * 3, tuple(reversed(files)) * 2)]
+    forward = [call_text(entry, name) for entry, name in zip(("domain", "typed") * 3, files * 2)]
+    backward = [call_text(entry, name) for entry, name in zip(("typed", "domain") * 3, tuple(reversed(files)) * 2)]
     alone = fresh_outcomes(opts, "fresh_each_call", forward + backward, files)
 
     # The files are what the case needs: the second has fewer lanes and no run or At/Bo column.
-    two = typed_analysis(alone[spec("typed", "two.txt")], "two.txt")
+    two = typed_analysis(alone[call_text("typed", "two.txt")], "two.txt")
     expect_equal(two["pictures"], ["two_lnerr_Lane0.bmp", "two_lnerr_Lane1.bmp"], "two.txt alone")
     expect_equal((two["run"], two["attenuation"], two["boost"]), (None, {}, {}), "two.txt alone")
-    four = typed_analysis(alone[spec("typed", "four.txt")], "four.txt")
+    four = typed_analysis(alone[call_text("typed", "four.txt")], "four.txt")
     expect_equal((len(four["pictures"]), four["run"]), (4, {"low": 0, "high": 2}), "four.txt alone")
     for name in files:
-        domain, typed = alone[spec("domain", name)], alone[spec("typed", name)]
+        domain, typed = alone[call_text("domain", name)], alone[call_text("typed", name)]
         expect_equal(typed["pictures"], domain["pictures"], name + ": pictures of the two entries")
         expect_equal(typed_analysis(typed, name)["pictures"], sorted(domain["pictures"]),
                      name + ": the pictures the typed call names")
@@ -189,7 +189,7 @@ def case_fresh_each_call(opts):
 
 def error_inputs(opts, folder):
     """The good input and one input per error raised inside the library, each with the outcome its
-    call must have: {name: (spec, error, detail, pictures)}."""
+    call must have: {name: (call_text, error, detail, pictures)}."""
     stage(fixture(opts, "small.txt"), folder, "small.txt")
     stage(fixture(opts, "header.txt"), folder, "header.txt")
     stage(fixture(opts, "small.txt"), folder, "blocked/small.txt")
@@ -199,21 +199,21 @@ def error_inputs(opts, folder):
     os.symlink("/proc/self/mem", os.path.join(folder, "mem.txt"))
     overflow_file(os.path.join(folder, "overflow.txt"))
     return {
-        "no data": (spec("typed", "header.txt"), "NO_DATA", "header.txt", []),
+        "no data": (call_text("typed", "header.txt"), "NO_DATA", "header.txt", []),
         # A readable regular file, but the call has no open file left to read it with.
-        "cannot open": (spec("typed", "unopened.txt", exhaust=True), "UNABLE_TO_OPEN_INPUT",
+        "cannot open": (call_text("typed", "unopened.txt", exhaust=True), "UNABLE_TO_OPEN_INPUT",
                         "unopened.txt", []),
-        "read error": (spec("typed", "mem.txt"), "READ_ERROR", "mem.txt", []),
-        "picture path taken": (spec("typed", "blocked/small.txt"), "CANNOT_OPEN_OUTPUT",
+        "read error": (call_text("typed", "mem.txt"), "READ_ERROR", "mem.txt", []),
+        "picture path taken": (call_text("typed", "blocked/small.txt"), "CANNOT_OPEN_OUTPUT",
                                "blocked/small_lnerr_Lane1.bmp", ["blocked/small_lnerr_Lane0.bmp"]),
-        "no memory": (spec("typed", "font/small.txt", fail=1), "FONT_MEMORY", "", []),
-        "table overflow": (spec("typed", "overflow.txt"), "TABLE_OVERFLOW",
+        "no memory": (call_text("typed", "font/small.txt", fail=1), "FONT_MEMORY", "", []),
+        "table overflow": (call_text("typed", "overflow.txt"), "TABLE_OVERFLOW",
                            "Line: %d" % (TABLE_ROWS + 2), []),
     }
 
 
-GOOD = spec("typed", "small.txt")
-GOOD_DOMAIN = spec("domain", "small.txt")
+GOOD = call_text("typed", "small.txt")
+GOOD_DOMAIN = call_text("domain", "small.txt")
 GOOD_FILES = ("small.txt",)
 
 
@@ -351,7 +351,7 @@ def case_command_json(opts):
     """--json prints one JSON object that holds what the typed API holds for the same call."""
     inputs = json_inputs(opts, fresh_folder(opts, "command_json/typed"))
     json_inputs(opts, fresh_folder(opts, "command_json/command"))
-    typed = calls(opts, [spec("typed", path, axes) for path, axes in inputs],
+    typed = calls(opts, [call_text("typed", path, axes) for path, axes in inputs],
                   os.path.join(opts.work, "command_json/typed"))
     for (path, axes), outcome in zip(inputs, typed):
         what = "%s --axes %s" % (path, axes)
@@ -532,7 +532,7 @@ def check_markers(opts, folder, inputs):
     """Analyses every (path, axes) of inputs in one JVM and checks each picture's marker; returns
     what the lanes showed: marked, no best setting, a best setting without a row or one off the
     picture."""
-    outcomes = calls(opts, [spec("typed", path, axes) for path, axes in inputs], folder)
+    outcomes = calls(opts, [call_text("typed", path, axes) for path, axes in inputs], folder)
     seen = set()
     for (path, axes), outcome in zip(inputs, outcomes):
         seen |= check_marker(opts, folder, os.path.join(folder, path), typed_analysis(outcome, path),
