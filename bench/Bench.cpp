@@ -34,10 +34,10 @@
 #include "bench/Exec.h"
 #include "bench/Generator.h"
 #include "entry/Answer.h"
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "entry/TessalineJni.h"
 #include "input/Table.h"
+#include "platform/Result.h"
 
 #ifndef TESSALINE_BENCH_BUILD_TYPE
 #define TESSALINE_BENCH_BUILD_TYPE "unknown"

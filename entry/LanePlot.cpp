@@ -22,7 +22,6 @@
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
 #include "entry/Answer.h"
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
@@ -30,6 +29,7 @@
 #include "graphics/Text.h"
 #include "input/FileDate.h"
 #include "input/Table.h"
+#include "platform/Result.h"
 
 const char sDigit[17] = "0123456789ABCDEF";
 

@@ -14,11 +14,11 @@
 #include "analysis/ColorScale.h"
 #include "entry/Answer.h"
 #include "entry/LanePlot.h"
-#include "platform/Result.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "input/TextUtil.h"
 #include "platform/Platform.h"
+#include "platform/Result.h"
 
 char sLine[kLineBufferSize];
 char sInputPath[kPathSize];

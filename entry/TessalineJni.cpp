@@ -7,16 +7,14 @@
 // reports a failure to its caller instead.
 #include "entry/TessalineJni.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "entry/Answer.h"
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
-#include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "platform/Platform.h"
+#include "platform/Result.h"
 
 namespace {
 
@@ -61,18 +59,12 @@ void fRecordInternal(const char* detail) {
   }
 }
 
-// Releases what a failed call still holds: the input file, the canvas, the font and a picture's
-// staging buffer. The picture being written has been removed by the writer already.
+// Releases what a failed call still holds: the canvas and the font. errorout, which every failure
+// goes through, has closed the input already, and the picture writer frees its staging buffer and
+// removes a half-written picture itself before it returns.
 void fReleaseAfterFailure() {
-  if (pInFile != nullptr) {
-    std::fclose(pInFile);
-    pInFile = nullptr;
-  }
   GraphicFreeDisplay();
   GraphicFontFree();
-  std::free(_Graphic_picbase);
-  _Graphic_picbase = nullptr;
-  _Graphic_picout = nullptr;
 }
 
 // Runs _main on path with errors raised, not fatal; returns true when the call succeeded. After a

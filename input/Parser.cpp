@@ -13,10 +13,10 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/Result.h"
 #include "input/LineBytes.h"
 #include "input/LineReader.h"
 #include "input/Table.h"
+#include "platform/Result.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "analysis/BestSetting.h"
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
@@ -27,8 +26,9 @@
 #include "input/FileDate.h"
 #include "input/Parser.h"
 #include "input/Table.h"
-#include "support/LanePictureModel.h"
+#include "platform/Result.h"
 #include "support/EntryFiles.h"
+#include "support/LanePictureModel.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
 #include "platform/PathText.h"
+#include "platform/Result.h"
 #include "support/EntryFiles.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "entry/Answer.h"
-#include "platform/Result.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "platform/Result.h"
 #include "support/EntryFiles.h"
 #include "support/FakeJni.h"
 

@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/FuzzFeed.h"
-#include "support/LanePictureCheck.h"
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "input/Table.h"
+#include "platform/Result.h"
+#include "support/FuzzFeed.h"
+#include "support/LanePictureCheck.h"
 
 namespace {
 

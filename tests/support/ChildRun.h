@@ -24,9 +24,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Result.h"
-#include "entry/TessalineImp.h"
 #include "LoadState.h"
+#include "entry/TessalineImp.h"
+#include "platform/Result.h"
 
 namespace hardening {
 

@@ -14,7 +14,6 @@
 #include "analysis/ColorScale.h"
 #include "analysis/Score.h"
 #include "entry/Answer.h"
-#include "platform/Result.h"
 #include "entry/TessalineImp.h"
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
@@ -22,6 +21,7 @@
 #include "graphics/Lines.h"
 #include "input/LineReader.h"
 #include "input/Table.h"
+#include "platform/Result.h"
 
 // Every bookkeeping item of the table: field indexes, presence counters, running maxima and minima, the
 // lane bookkeeping, and the row and line counts.

@@ -86,9 +86,11 @@ public final class Main {
       } else if (arg.equals("--json")) {
         json = true;
       } else if (arg.equals("--require-radius") && i + 1 < args.length) {
-        radius = parseRadius(args[++i]);
+        radius = parseInRange(args[++i], Grade.SMALLEST, Grade.LARGEST,
+                              "--require-radius takes a radius of 1 to 15 half cells");
       } else if (arg.equals("--jobs") && i + 1 < args.length) {
-        jobs = parseJobs(args[++i]);
+        jobs = parseInRange(args[++i], 1, MOST_JOBS,
+                            "--jobs takes a number of worker processes, 1 to " + MOST_JOBS);
       } else if (arg.equals("--report") && i + 1 < args.length) {
         report = args[++i];
       } else if (arg.equals("--progress")) {
@@ -199,17 +201,16 @@ public final class Main {
     }
   }
 
-  // Returns the radius of --require-radius: 1 to 15.
-  private static int parseRadius(String text) {
+  // Returns the number text holds when it is low to high; otherwise a command-line mistake, told
+  // by what and the text.
+  private static int parseInRange(String text, int low, int high, String what) {
     try {
-      int radius = Integer.parseInt(text.trim());
-      if (radius >= Grade.SMALLEST && radius <= Grade.LARGEST) {
-        return radius;
-      }
+      int number = Integer.parseInt(text.trim());
+      if (number >= low && number <= high) return number;
     } catch (NumberFormatException e) {
       // told below
     }
-    fail("--require-radius takes a radius of 1 to 15 half cells: " + text);
+    fail(what + ": " + text);
     return -1;
   }
 
@@ -228,17 +229,6 @@ public final class Main {
     return axes;
   }
 
-  // Returns the number of --jobs: 1 to MOST_JOBS.
-  private static int parseJobs(String text) {
-    try {
-      int jobs = Integer.parseInt(text.trim());
-      if (jobs >= 1 && jobs <= MOST_JOBS) return jobs;
-    } catch (NumberFormatException e) {
-      // told below
-    }
-    fail("--jobs takes a number of worker processes, 1 to " + MOST_JOBS + ": " + text);
-    return -1;
-  }
 
   // Reports a command-line mistake and ends with status 2.
   private static void fail(String message) {
