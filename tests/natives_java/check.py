@@ -24,6 +24,7 @@ import socket
 import stat
 import subprocess
 import sys
+import tempfile
 import zipfile
 from concurrent.futures import ThreadPoolExecutor
 
@@ -495,17 +496,31 @@ def case_race(opts):
         return skipped(reason)
     prefix, uid = user
     folder = fresh_folder(opts, "race")
-    os.chmod(folder, 0o755)
     stage(opts, folder)
     mark = os.path.join(folder, "mark")
     empty = os.path.join(folder, "empty")
     os.makedirs(empty)
     env_mark = {"TESSALINE_ATTACK_MARK": mark}
-    attacker = shutil.copy(opts.attacker, os.path.join(folder, "libattacker.so"))
-    os.chmod(attacker, 0o755)
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "attacker.py")
+    # The attacker's side in a folder of the system's temporary folder, which the other user can
+    # reach wherever the checkout lies (a checkout in a folder only its owner may enter is common).
+    arena = tempfile.mkdtemp(prefix="tessaline-race-")
+    try:
+        os.chmod(arena, 0o755)
+        attacker = shutil.copy(opts.attacker, os.path.join(arena, "libattacker.so"))
+        os.chmod(attacker, 0o755)
+        script = shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "attacker.py"),
+                             os.path.join(arena, "attacker.py"))
+        os.chmod(script, 0o644)
+        race_in(opts, prefix, uid, arena, folder, empty, mark, env_mark, attacker, script)
+    finally:
+        shutil.rmtree(arena, ignore_errors=True)
+
+
+def race_in(opts, prefix, uid, arena, folder, empty, mark, env_mark, attacker, script):
+    """The race of case_race, with the attacker's library and script and the shared folders in arena
+    and the JVMs' input in folder."""
     for sticky in (True, False):
-        shared = os.path.join(folder, "sticky" if sticky else "open")
+        shared = os.path.join(arena, "sticky" if sticky else "open")
         open_to_all(shared, sticky)
         stop = os.path.join(shared, "stop")
         process = subprocess.Popen(prefix + [other_python(), script, shared, attacker, stop],
