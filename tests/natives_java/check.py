@@ -47,12 +47,14 @@ def stage(opts, folder, name="small.txt"):
 
 def java(opts, args, cwd, extra_env=None):
     """Runs java with args in cwd, with nothing of the environment that could choose a library, and
-    with extra_env."""
+    with extra_env. The JVM keeps no performance data file in the temporary folder (-XX:-UsePerfData):
+    many JVMs at once may meet a stale one of the same process number, and the JVM's warning about it
+    would go to standard output, which the cases compare."""
     env = {key: value for key, value in os.environ.items() if not key.startswith(("JAVA_", "_JAVA"))}
     env["TZ"] = "UTC"
     env.update(extra_env or {})
-    return subprocess.run([opts.java] + args, cwd=cwd, env=env, capture_output=True, text=True,
-                          timeout=120)
+    return subprocess.run([opts.java, "-XX:-UsePerfData"] + args, cwd=cwd, env=env,
+                          capture_output=True, text=True, timeout=120)
 
 
 def expect_golden(opts, picture, golden):
