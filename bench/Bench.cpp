@@ -144,8 +144,8 @@ struct CaseFigures {
 };
 
 // The typed entry point, called in the child as the JVM calls it, through a JNI table of the
-// benchmark's own that offers just what it uses: the path's bytes, the answer array's length and
-// region, and the result string. A Java string here is the bytes of its text.
+// benchmark's own that offers just what it uses: the path's bytes, the answer array's length, the
+// regions read and written, and the result string. A Java string here is the bytes of its text.
 namespace typed_call {
 
 struct IntArray {
@@ -161,6 +161,12 @@ const char* JNICALL fGetStringUTFChars(JNIEnv*, jstring s, jboolean* isCopy) {
 }
 void JNICALL fReleaseStringUTFChars(JNIEnv*, jstring, const char*) {}
 jsize JNICALL fGetArrayLength(JNIEnv*, jarray a) { return reinterpret_cast<IntArray*>(a)->length; }
+void JNICALL fGetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize length, jint* to) {
+  IntArray* array = reinterpret_cast<IntArray*>(a);
+  if (start >= 0 && length >= 0 && start + length <= array->length) {
+    std::memcpy(to, array->ints + start, sizeof(jint) * static_cast<std::size_t>(length));
+  }
+}
 void JNICALL fSetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize length, const jint* from) {
   IntArray* array = reinterpret_cast<IntArray*>(a);
   if (start >= 0 && length >= 0 && start + length <= array->length) {
@@ -178,10 +184,13 @@ const char* fRun(const std::string& input, int plotMode) {
   functions.GetStringUTFChars = fGetStringUTFChars;
   functions.ReleaseStringUTFChars = fReleaseStringUTFChars;
   functions.GetArrayLength = fGetArrayLength;
+  functions.GetIntArrayRegion = fGetIntArrayRegion;
   functions.SetIntArrayRegion = fSetIntArrayRegion;
   functions.NewStringUTF = fNewStringUTF;
   JNIEnv env{&functions};
   static jint answer[kAnswerInts];
+  answer[0] = kAnswerLayout;
+  answer[1] = kAnswerInts;
   IntArray array{answer, kAnswerInts};
   const jstring text = Java_tessaline_NativeAnalysis_run(
       &env, nullptr, reinterpret_cast<jstring>(const_cast<char*>(input.c_str())), kColumnSelector,

@@ -1,9 +1,11 @@
 // entry/Answer.cpp
 //
 // The answer of a call: the parts of it that are not drawn (margins, error-free settings, the common
-// setting) worked out from the index of the settings' last rows.
+// setting) worked out from the index of the settings' last rows, the summary's ranges as numbers, and
+// the texts of its text region.
 #include "entry/Answer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "analysis/BestSetting.h"
@@ -52,10 +54,67 @@ void fAnswerSetting(int packed, SettingAnswer* answer) {
   *answer = {1, found.cm, found.c1, found.c2, found.radius};
 }
 
+// Stores byte k of the text region: bits 8 * (k % 4) up of int k / 4, which the region's clearing
+// left 0.
+void fPutTextByte(int k, unsigned char byte) {
+  std::uint32_t& word = reinterpret_cast<std::uint32_t&>(iAnswer.text.data[k / 4]);
+  word |= static_cast<std::uint32_t>(byte) << (8 * (k % 4));
+}
+
+static_assert(kAnswerTextBytes % 4 == 0 && kAnswerTextBytes <= 0xFFFF,
+              "whole ints, and any entry's length in two bytes");
+
 }  // namespace
 
-// Zeroes every field.
-void fClearAnswer() { std::memset(&iAnswer, 0, sizeof iAnswer); }
+// Zeroes every field, then sets the layout and the length.
+void fClearAnswer() {
+  std::memset(&iAnswer, 0, sizeof iAnswer);
+  iAnswer.layout = kAnswerLayout;
+  iAnswer.length = kAnswerInts;
+}
+
+// Takes the largest settings and, for the columns the summary shows, their ranges from the table.
+void fAnswerRanges() {
+  iAnswer.largestCm = iMaxCm;
+  iAnswer.largestC1 = iMaxC1;
+  iAnswer.largestC2 = iMaxC2;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const TableColumn& att = kTableColumns[kFirstAttenuationColumn + lane];
+    const TableColumn& boost = kTableColumns[kFirstBoostColumn + lane];
+    if (*att.fieldIndex > 0) iAnswer.attenuation[lane] = {1, *att.minimum, *att.maximum};
+    if (*boost.fieldIndex > 0) iAnswer.boost[lane] = {1, *boost.minimum, *boost.maximum};
+  }
+  if (iVrun != 0) iAnswer.run = {1, 0, iMaxRun};
+}
+
+// Writes the length in two bytes and as many bytes of text as fit before the next continuation byte
+// (10xxxxxx), so that the entry ends with a whole character.
+int fAnswerText(const char* text) {
+  AnswerText& region = iAnswer.text;
+  const int room = kAnswerTextBytes - region.bytes - 2;
+  if (room < 0) {
+    ++region.cut;
+    return 0;
+  }
+  const std::size_t whole = std::strlen(text);
+  std::size_t length = std::min<std::size_t>(whole, static_cast<std::size_t>(room));
+  while (length > 0 && length < whole && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    --length;
+  }
+  if (length < whole) ++region.cut;
+  fPutTextByte(region.bytes++, static_cast<unsigned char>(length >> 8));
+  fPutTextByte(region.bytes++, static_cast<unsigned char>(length & 0xFF));
+  for (std::size_t k = 0; k < length; ++k) {
+    fPutTextByte(region.bytes++, static_cast<unsigned char>(text[k]));
+  }
+  return ++region.entries;
+}
+
+// Sets the lane's written flag and its picture's entry.
+void fAnswerWritten(int lane, const char* path) {
+  iAnswer.lanes[lane].written = 1;
+  iAnswer.lanes[lane].picture = fAnswerText(path);
+}
 
 // Keeps the counts the margins and the zero settings are bounded by.
 void fAnswerGrid(int rows, int columns, int blocks, int repeat) {

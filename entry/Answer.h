@@ -1,13 +1,19 @@
 // entry/Answer.h
 //
-// What a call found, as data rather than pixels: for each lane with data its best setting, whether its
-// picture whitens it, the attenuation and boost measured there, how far the error-free settings reach
-// from it along CM, C1 and C2, and per C2 plane the pass score and the error-free settings; for the
-// file the repeat mode, the grid counts and the setting error-free on every lane at once. The plot
-// phase fills it while it draws, from the same index of the settings' last rows the search uses, so
-// nothing is read or searched twice. The typed entry point hands it to Java as one int array, field by
-// field in the order below; tessaline.NativeAnalysis reads it in that order, so a change here is made
-// there too.
+// What a call found, as data rather than pixels: for the file the largest settings read and the
+// ranges its summary shows, the repeat mode, the grid counts and the setting error-free on every lane
+// at once; for each lane with data its best setting, whether its picture whitens it, the attenuation
+// and boost measured there, how far the error-free settings reach from it along CM, C1 and C2, per C2
+// plane the pass score and the error-free settings, and its picture's path. The plot phase fills it
+// while it draws, from the same index of the settings' last rows the search uses, so nothing is read
+// or searched twice.
+//
+// The typed entry point hands it to Java as one int array, these structs word for word. This header
+// is the one description of that layout: the build writes the Java side's offsets from it
+// (host/AnswerLayoutWriter.cpp makes tessaline.AnswerLayout), and the first two words say which
+// layout the array holds and how long it is, so that a library and a jar of different layouts refuse
+// each other instead of reading one another's words as data. A change of the layout changes
+// kAnswerLayoutNumber.
 //
 // A setting's value is the plot value of its last row in table order. Settings are CM/C1/C2 whatever
 // the axes of the picture; the plotted counts are the row count R (CM 0..R-1), the column count C (C1
@@ -19,6 +25,17 @@
 #include "input/Table.h"
 
 constexpr int kSettingAxes = 3;  // CM, C1, C2, in this order in the margins
+
+// Word 0 of an answer: "TA" in the upper half and the layout's number in the lower one. The first
+// layout had no number and held the error (0 to 12) in word 0, which no numbered layout can be
+// mistaken for.
+constexpr std::int32_t kAnswerLayoutNumber = 2;
+constexpr std::int32_t kAnswerLayoutMark = 0x54410000;
+constexpr std::int32_t kAnswerLayout = kAnswerLayoutMark | kAnswerLayoutNumber;
+
+// The bytes of the answer's text region: room for a picture path of 255 bytes per lane, with the
+// length before each, and for a few hundred bytes more.
+constexpr int kAnswerTextBytes = 2048;
 
 // Why a margin stops, for each axis and direction.
 enum MarginEnd : std::int32_t {
@@ -33,6 +50,24 @@ struct SettingAnswer {
   std::int32_t found;  // 1: the search found one; the other fields are 0 otherwise
   std::int32_t cm, c1, c2;
   std::int32_t radius;  // in half cells, 1..15
+};
+
+// The range of a column that the summary shows.
+struct RangeAnswer {
+  std::int32_t shown;  // 1: the summary shows the column's range; the other fields are 0 otherwise
+  std::int32_t smallest, largest;
+};
+
+// Texts the answer carries, as the bytes the JVM's modified UTF-8 gives them, one entry after another.
+// Each entry is its length in two bytes (the high byte first) and then its bytes, as
+// java.io.DataInput.readUTF reads it; byte k of the region is bits 8 * (k % 4) to 8 * (k % 4) + 7 of
+// data[k / 4]. An entry that does not fit is cut at a whole character, or left out when not even its
+// length fits.
+struct AnswerText {
+  std::int32_t bytes;    // the bytes of the region in use, at most kAnswerTextBytes
+  std::int32_t entries;  // the entries held
+  std::int32_t cut;      // the entries cut short or left out for want of room
+  std::int32_t data[kAnswerTextBytes / 4];
 };
 
 // One lane's answer. Every field is a 32-bit integer, so the whole answer is an int array.
@@ -51,27 +86,51 @@ struct LaneAnswer {
   // Bit c1 of zeroMask[c2][cm]: the setting (cm, c1, c2) lies inside the plotted counts and its value
   // is 0.
   std::int32_t zeroMask[kPlanes][kGridSide];
+  // The entry of the text region (1 for the first) that holds the path of its picture as the library
+  // made it, once the picture is in place (written); 0 before.
+  std::int32_t picture;
 };
 
 // The answer of a call.
 struct RunAnswer {
+  std::int32_t layout;   // kAnswerLayout
+  std::int32_t length;   // kAnswerInts
   std::int32_t error;    // the RunError the call ended in; 0 when it succeeded
   std::int32_t repeat;   // 1: repeat mode (no lane has a best setting)
   std::int32_t rows, columns, blocks;  // the plotted counts R, C, B
+  // What the summary of the result text tells, whole even where the text is cut: the largest CM, C1
+  // and C2 read, and the ranges of the attenuation and boost columns by lane and of the run column
+  // (smallest 0). A column's range is shown when it is bound at a field index above 0 (not as the
+  // file's first column); the run column's whenever it is bound.
+  std::int32_t largestCm, largestC1, largestC2;
+  RangeAnswer attenuation[kLanes], boost[kLanes], run;
   // The setting error-free on every lane with data at once, when two or more lanes have data and the
   // call is not in repeat mode.
   SettingAnswer common;
   LaneAnswer lanes[kLanes];
+  AnswerText text;
 };
 
 constexpr int kAnswerInts = sizeof(RunAnswer) / sizeof(std::int32_t);
 static_assert(sizeof(RunAnswer) == kAnswerInts * sizeof(std::int32_t), "no padding");
 
-// The answer of the current call; zero from the start of each call until the plot phase fills it.
+// The answer of the current call; empty (its layout and length aside) from the start of each call
+// until the reading and the plot phase fill it.
 extern RunAnswer iAnswer;
 
-// Empties the answer, at the start of a call.
+// Empties the answer, at the start of a call: every field 0 but the layout and the length.
 void fClearAnswer();
+
+// Records the largest settings and the ranges of the summary, from the table as the reading phase
+// left it (before the plot phase turns the largest settings into grid counts).
+void fAnswerRanges();
+
+// Adds text to the answer's text region as its next entry, cut at a whole character where the room
+// left is short; returns its entry number (1 for the first), or 0 when not even its length fits.
+int fAnswerText(const char* text);
+
+// Records that lane's picture is in place at path.
+void fAnswerWritten(int lane, const char* path);
 
 // Records the plotted counts and the repeat mode of the call.
 void fAnswerGrid(int rows, int columns, int blocks, int repeat);

@@ -139,7 +139,7 @@ void fBindPlotMode(int plotMode, PlotSetup* setup) {
   if (plotMode < 0 || plotMode >= kPlotModeCount) {
     char detail[kLabelSize];
     std::snprintf(detail, sizeof detail, "%d", plotMode);
-    errorout("Invalid plot mode", detail);
+    errorout(kMessagePlotMode, detail);
   }
   const PlotMode& mode = kPlotModes[plotMode];
   colorScale = mode.scale;
@@ -155,7 +155,7 @@ int fCheckAxis(int selector) {
   if (selector < 0 || selector >= kAxes) {
     char detail[kLabelSize];
     std::snprintf(detail, sizeof detail, "%d", selector);
-    errorout("Invalid axis selector", detail);
+    errorout(kMessageAxis, detail);
   }
   return selector;
 }
@@ -214,8 +214,8 @@ void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int pl
   setup->width = fPictureWidth(setup->columns, setup->blocks,
                                static_cast<int>(std::strlen(sBaseName)));
 
-  if (iTable == 0) errorout("No data to process", sInputPath);
-  if (GraphicFontInit() != 0) errorout("Cannot Allocate Font Memory", "");
+  if (iTable == 0) errorout(kMessageNoData, sInputPath);
+  if (GraphicFontInit() != 0) errorout(kMessageFontMemory, "");
 }
 
 // Fills the cell pattern: the line along the top and right side, the centre 3 x 3 pixels, the ring.
@@ -391,9 +391,9 @@ void fDrawCells(const PlotSetup& s, int lane, const BestMark& best, const char* 
 void fWritePicture(const char* path) {
   switch (GraphicDumpDisplay(path)) {
     case 0: return;
-    case 1: errorout("Cannot allocate memory for image", "");
-    case 2: errorout("Cannot open output file", path);
-    default: errorout("Write error", "");
+    case 1: errorout(kMessageImageMemory, "");
+    case 2: errorout(kMessageOpenOutput, path);
+    default: errorout(kMessageWrite, "");
   }
 }
 
@@ -419,9 +419,9 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
 
   // A picture path that does not fit is never cut short and written: it cannot be opened.
   const int length = std::snprintf(picturePath, size, "%s_%s_Lane%d.bmp", sInputStem, s.tag, lane);
-  if (length >= size) errorout("Cannot open output file", picturePath);
+  if (length >= size) errorout(kMessageOpenOutput, picturePath);
   fWritePicture(picturePath);
-  iAnswer.lanes[lane].written = 1;
+  fAnswerWritten(lane, picturePath);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void fResetRun() {
 void fSetInputNames(int pathSwitch, const char* inputPath) {
   const char* path = pathSwitch > 0 ? inputPath : sDefaultInput;
   if (path == nullptr) path = "";
-  if (std::strlen(path) >= sizeof sInputPath) errorout("Unable to open Eye Monitor file", path);
+  if (std::strlen(path) >= sizeof sInputPath) errorout(kMessageOpenInput, path);
   std::snprintf(sInputPath, sizeof sInputPath, "%s", path);
 
   std::snprintf(sInputStem, sizeof sInputStem, "%s", sInputPath);
@@ -70,11 +70,11 @@ void fSetInputNames(int pathSwitch, const char* inputPath) {
 // picture is drawn from a part of the file.
 void fReadInput() {
   pInFile = SysOpenInput(sInputPath);
-  if (pInFile == nullptr) errorout("Unable to open Eye Monitor file", sInputPath);
+  if (pInFile == nullptr) errorout(kMessageOpenInput, sInputPath);
   fTablePrepare();
   fReadLines(pInFile, sLine);
   // The reader takes a failed read for the end of the stream; the stream remembers that it failed.
-  if (std::ferror(pInFile) != 0) errorout("Read error", sInputPath);
+  if (std::ferror(pInFile) != 0) errorout(kMessageRead, sInputPath);
   std::fclose(pInFile);
   pInFile = nullptr;
 }
@@ -117,5 +117,6 @@ char* _main(int pathSwitch, const char* inputPath, const char* secondText, int c
   fSetInputNames(pathSwitch, inputPath);
   fReadInput();
   fWriteSummary();
+  fAnswerRanges();
   return fPlotPhase(columnSelector, rowSelector, blockSelector, plotMode);
 }

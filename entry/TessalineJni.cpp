@@ -7,6 +7,8 @@
 // reports a failure to its caller instead.
 #include "entry/TessalineJni.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <exception>
 
 #include "entry/Answer.h"
@@ -25,9 +27,9 @@ const char* fRun(jint pathSwitch, const char* path, const char* secondText, jint
   try {
     return _main(pathSwitch, path, secondText, columnSelector, rowSelector, blockSelector, plotMode);
   } catch (const std::exception& failure) {
-    errorout("Internal error", failure.what());
+    errorout(kMessageInternal, failure.what());
   } catch (...) {
-    errorout("Internal error", "");
+    errorout(kMessageInternal, "");
   }
 }
 
@@ -54,7 +56,7 @@ jstring fLockedCall(JNIEnv* env, jint pathSwitch, jstring path, jstring secondTe
 // Records an error the library did not foresee as kErrorInternal with detail.
 void fRecordInternal(const char* detail) {
   try {
-    errorout("Internal error", detail);
+    errorout(kMessageInternal, detail);
   } catch (const RunFailure&) {
   }
 }
@@ -88,12 +90,45 @@ bool fRunRaising(const char* path, jint columnSelector, jint rowSelector, jint b
   return succeeded;
 }
 
-// Makes one typed call while the caller holds the lock. Returns null, with the virtual machine's
-// exception pending where it raised one, when the path cannot be converted, the answer array is
-// missing or shorter than the answer, or the result string cannot be made.
+// Writes into text, of size bytes, how the answer array's first two words name its layout: "layout
+// N" for a numbered one, "layout 1, unnumbered" for the first layout's word 0 of 0, else "an unknown
+// layout".
+void fNameLayout(jint word0, char* text, std::size_t size) {
+  if ((word0 & ~0xFFFF) == kAnswerLayoutMark) {
+    std::snprintf(text, size, "layout %d", static_cast<int>(word0 & 0xFFFF));
+  } else {
+    std::snprintf(text, size, "%s", word0 == 0 ? "layout 1, unnumbered" : "an unknown layout");
+  }
+}
+
+// Returns true when answer is an array of this library's layout and length (words 0 and 1 saying
+// so). Otherwise throws an IllegalStateException in the virtual machine that names both layouts and
+// returns false; nothing is written into the array.
+bool fAcceptAnswerArray(JNIEnv* env, jintArray answer) {
+  const jsize length = env->GetArrayLength(answer);
+  jint words[2] = {0, 0};
+  if (length > 0) env->GetIntArrayRegion(answer, 0, length < 2 ? length : 2, words);
+  if (length == kAnswerInts && words[0] == kAnswerLayout && words[1] == kAnswerInts) return true;
+  char theirs[48], ours[48], message[256];
+  fNameLayout(words[0], theirs, sizeof theirs);
+  fNameLayout(kAnswerLayout, ours, sizeof ours);
+  std::snprintf(message, sizeof message,
+                "the answer array is of %s (words 0/1: %d/%d, %d ints long); this TessalineInterface "
+                "answers in %s (words 0/1: %d/%d)",
+                theirs, static_cast<int>(words[0]), static_cast<int>(words[1]),
+                static_cast<int>(length), ours, static_cast<int>(kAnswerLayout), kAnswerInts);
+  const jclass type = env->FindClass("java/lang/IllegalStateException");
+  if (type != nullptr) env->ThrowNew(type, message);
+  return false;
+}
+
+// Makes one typed call while the caller holds the lock. Returns null when the path or the answer
+// array is null, or, with the virtual machine's exception pending, when the array is of another
+// layout or length (fAcceptAnswerArray), the path cannot be converted, or the result string cannot be
+// made.
 jstring fLockedTypedCall(JNIEnv* env, jstring path, jint columnSelector, jint rowSelector,
                          jint blockSelector, jint plotMode, jintArray answer) {
-  if (path == nullptr || answer == nullptr || env->GetArrayLength(answer) < kAnswerInts) return nullptr;
+  if (path == nullptr || answer == nullptr || !fAcceptAnswerArray(env, answer)) return nullptr;
   const char* pathChars = env->GetStringUTFChars(path, nullptr);
   if (pathChars == nullptr) return nullptr;
   const bool succeeded = fRunRaising(pathChars, columnSelector, rowSelector, blockSelector, plotMode);
@@ -122,13 +157,16 @@ extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject,
 }
 
 // The native side of tessaline.NativeAnalysis.run(String, int, int, int, int, int[]): analyses the file
-// at path exactly as Tessaline.domain(1, path, "", ...) does, and fills answer (an int array of at least
-// the answer's length) with the answer of entry/Answer.h, its first int the error the call ended in (0
-// for none). Returns the result text when the call succeeded, the error's detail when it failed; a
-// failure ends nothing and writes nothing to standard error, and leaves the library as it was at load
-// but for the pictures written before it. Calls from several threads run one after another, as for
-// Tessaline.domain. Returns null, with any exception the virtual machine raised, when the path is null
-// or cannot be converted, the array is null or too short, or the result string cannot be made.
+// at path exactly as Tessaline.domain(1, path, "", ...) does, and fills answer with the answer of
+// entry/Answer.h, its error word the error the call ended in (0 for none). The caller hands an array of
+// the answer's length whose words 0 and 1 already hold the layout and the length; any other array is
+// refused before anything is read or written, with an IllegalStateException that names both layouts.
+// Returns the result text when the call succeeded, the error's detail when it failed; a failure ends
+// nothing and writes nothing to standard error, and leaves the library as it was at load but for the
+// pictures written before it. Calls from several threads run one after another, as for
+// Tessaline.domain. Returns null, with any exception the virtual machine raised, when the path or the
+// array is null, the array is refused, the path cannot be converted, or the result string cannot be
+// made.
 extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
                                                                        jint columnSelector,
                                                                        jint rowSelector,

@@ -45,7 +45,7 @@ void fCreateCanvas(std::int64_t rows, std::int64_t cols, unsigned char fill) {
                          (cols == 0 || static_cast<std::uint64_t>(rows) <=
                                            std::numeric_limits<std::size_t>::max() /
                                                static_cast<std::uint64_t>(cols));
-  if (!countable) errorout("Cannot malloc graphic display", "");
+  if (!countable) errorout(kMessageDisplayMemory, "");
   GRAPHIC_MAX_ROW = static_cast<int>(rows);
   GRAPHIC_MAX_COL = static_cast<int>(cols);
 
@@ -53,7 +53,7 @@ void fCreateCanvas(std::int64_t rows, std::int64_t cols, unsigned char fill) {
   std::free(_GraphicDisplay);
   // An empty canvas still gets one byte, so that a canvas that exists always has pixel memory.
   _GraphicDisplay = static_cast<unsigned char*>(_GraphicAllocate(bytes > 0 ? bytes : 1, false));
-  if (_GraphicDisplay == nullptr) errorout("Cannot malloc graphic display", "");
+  if (_GraphicDisplay == nullptr) errorout(kMessageDisplayMemory, "");
   std::memset(_GraphicDisplay, fill, bytes);
 }
 

@@ -506,7 +506,7 @@ void fReadData(char* line, int lineNumber) {
   if (iTable >= kTableRows) {
     char detail[32];
     std::snprintf(detail, sizeof detail, "Line: %d", lineNumber);
-    errorout("Internal Table Overflow", detail);
+    errorout(kMessageTableOverflow, detail);
   }
   const std::int32_t row = iTable;
   int stored = -1;

@@ -15,29 +15,11 @@ char sErrorDetail[kErrorDetailSize];
 
 namespace {
 
-// Every message of the error table, at the index of its RunError.
-const char* const kErrorMessages[] = {
-    "",
-    "Unable to open Eye Monitor file",
-    "Read error",
-    "Internal Table Overflow",
-    "No data to process",
-    "Invalid plot mode",
-    "Invalid axis selector",
-    "Cannot Allocate Font Memory",
-    "Cannot malloc graphic display",
-    "Cannot allocate memory for image",
-    "Cannot open output file",
-    "Write error",
-    "Internal error",
-};
-static_assert(sizeof kErrorMessages / sizeof kErrorMessages[0] == kErrorInternal + 1,
-              "one message per error");
-
-// Returns the error whose message is message; kErrorInternal for any other text.
+// Returns the error whose message is message, the very array of the table; kErrorInternal for any
+// other pointer.
 int fErrorOf(const char* message) {
-  for (int error = kErrorOpenInput; error < kErrorInternal; ++error) {
-    if (std::strcmp(kErrorMessages[error], message) == 0) return error;
+  for (const ErrorEntry& entry : kErrorTable) {
+    if (entry.message == message) return entry.error;
   }
   return kErrorInternal;
 }

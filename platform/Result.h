@@ -18,23 +18,75 @@ extern char returnMessage[kReturnMessageSize];
 // The input file while the run driver holds it open; null at every other time.
 extern std::FILE* pInFile;
 
-// The errors a call can end in, in the order of the README's error table, with kRunOk for none. The
+// The errors a call can end in, in the order of the error table below, with kRunOk for none. The
 // typed Java API names them in the same order (tessaline.AnalysisError), so a new one goes at the end.
 enum RunError : int {
   kRunOk = 0,
-  kErrorOpenInput,      // "Unable to open Eye Monitor file"
-  kErrorRead,           // "Read error"
-  kErrorTableOverflow,  // "Internal Table Overflow"
-  kErrorNoData,         // "No data to process"
-  kErrorPlotMode,       // "Invalid plot mode"
-  kErrorAxis,           // "Invalid axis selector"
-  kErrorFontMemory,     // "Cannot Allocate Font Memory"
-  kErrorDisplayMemory,  // "Cannot malloc graphic display"
-  kErrorImageMemory,    // "Cannot allocate memory for image"
-  kErrorOpenOutput,     // "Cannot open output file"
-  kErrorWrite,          // "Write error"
-  kErrorInternal,       // "Internal error": anything the library did not foresee
+  kErrorOpenInput,
+  kErrorRead,
+  kErrorTableOverflow,
+  kErrorNoData,
+  kErrorPlotMode,
+  kErrorAxis,
+  kErrorFontMemory,
+  kErrorDisplayMemory,
+  kErrorImageMemory,
+  kErrorOpenOutput,
+  kErrorWrite,
+  kErrorInternal,  // anything the library did not foresee
 };
+
+// The message of each error, the first argument of errorout. Each is one array in the whole program,
+// so errorout knows an error by the address of its message: a call site names one of these, and a
+// misspelt name does not compile.
+inline constexpr char kMessageOpenInput[] = "Unable to open Eye Monitor file";
+inline constexpr char kMessageRead[] = "Read error";
+inline constexpr char kMessageTableOverflow[] = "Internal Table Overflow";
+inline constexpr char kMessageNoData[] = "No data to process";
+inline constexpr char kMessagePlotMode[] = "Invalid plot mode";
+inline constexpr char kMessageAxis[] = "Invalid axis selector";
+inline constexpr char kMessageFontMemory[] = "Cannot Allocate Font Memory";
+inline constexpr char kMessageDisplayMemory[] = "Cannot malloc graphic display";
+inline constexpr char kMessageImageMemory[] = "Cannot allocate memory for image";
+inline constexpr char kMessageOpenOutput[] = "Cannot open output file";
+inline constexpr char kMessageWrite[] = "Write error";
+inline constexpr char kMessageInternal[] = "Internal error";
+
+// One error of the table: its number, its message and the name of its tessaline.AnalysisError
+// constant.
+struct ErrorEntry {
+  RunError error;
+  const char* message;
+  const char* javaName;
+};
+
+// Every error a call can end in, once, at the index of its RunError less one. The Java API and the
+// README's error table are tested against it.
+inline constexpr ErrorEntry kErrorTable[] = {
+    {kErrorOpenInput, kMessageOpenInput, "UNABLE_TO_OPEN_INPUT"},
+    {kErrorRead, kMessageRead, "READ_ERROR"},
+    {kErrorTableOverflow, kMessageTableOverflow, "TABLE_OVERFLOW"},
+    {kErrorNoData, kMessageNoData, "NO_DATA"},
+    {kErrorPlotMode, kMessagePlotMode, "INVALID_PLOT_MODE"},
+    {kErrorAxis, kMessageAxis, "INVALID_AXIS_SELECTOR"},
+    {kErrorFontMemory, kMessageFontMemory, "FONT_MEMORY"},
+    {kErrorDisplayMemory, kMessageDisplayMemory, "DISPLAY_MEMORY"},
+    {kErrorImageMemory, kMessageImageMemory, "IMAGE_MEMORY"},
+    {kErrorOpenOutput, kMessageOpenOutput, "CANNOT_OPEN_OUTPUT"},
+    {kErrorWrite, kMessageWrite, "WRITE_ERROR"},
+    {kErrorInternal, kMessageInternal, "INTERNAL"},
+};
+constexpr int kErrorCount = sizeof kErrorTable / sizeof kErrorTable[0];
+
+// Whether every entry of the table stands at the index of its RunError less one, the last being
+// kErrorInternal.
+constexpr bool fErrorTableInOrder() {
+  for (int k = 0; k < kErrorCount; ++k) {
+    if (kErrorTable[k].error != k + 1) return false;
+  }
+  return kErrorTable[kErrorCount - 1].error == kErrorInternal;
+}
+static_assert(fErrorTableInOrder(), "one entry per error, in the order of RunError");
 
 // Non-zero while a call of the typed entry point runs: errorout then throws RunFailure instead of
 // ending the process. Only the entry points set it, while they hold the call lock.
@@ -52,7 +104,8 @@ struct RunFailure {
 // Writes "ERROR: <message>: <detail>\n" into returnMessage (cut at 299 characters), records the error
 // in iRunError and sErrorDetail and closes the input file if it is still open. Then, while iRaiseErrors
 // is set, throws RunFailure; otherwise tells the text on standard error and ends the process with exit
-// status 1. A message outside the error table is recorded as kErrorInternal.
+// status 1. message is one of the kMessage constants above; any other pointer, even to the same
+// text, is recorded as kErrorInternal.
 [[noreturn]] void errorout(const char* message, const char* detail);
 
 // Forgets the last error: iRunError back to kRunOk and an empty detail.

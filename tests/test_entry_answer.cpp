@@ -3,9 +3,11 @@
 // the margins and why each ends; the pass scores, zero settings and plane counts; repeat mode; the
 // common setting. Each case also states by hand the lines of the answer it is about, so that the model
 // itself is held to the definitions; and the picture of every lane shows a white cell exactly where
-// the answer says that it is marked.
+// the answer says that it is marked. Then the summary as numbers, whole where the result text is cut,
+// with each lane's picture path in the text region, and that region's cut at its end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "entry/Answer.h"
 #include "entry/TessalineImp.h"
 #include "input/Table.h"
+#include "platform/Result.h"
 #include "support/AnswerModel.h"
 #include "support/EntryFiles.h"
 
@@ -276,6 +279,150 @@ TEST_F(EntryAnswer, EqualsThePlainModel) {
     }
     EXPECT_TRUE(whiteWhereMarked(iAnswer, c));
   }
+}
+
+// The answer's largest settings and ranges, as "largest CM/C1/C2" and an item per column shown:
+// "At0 3-7", "Bo2 -5--1", "Run 0-2".
+std::string rangesText(const RunAnswer& a) {
+  std::string text = "largest " + std::to_string(a.largestCm) + "/" + std::to_string(a.largestC1) +
+                     "/" + std::to_string(a.largestC2);
+  const auto item = [&](const char* name, int lane, const RangeAnswer& r) {
+    if (r.shown != 0) {
+      text += std::string(", ") + name + (lane >= 0 ? std::to_string(lane) : "") + " " +
+              std::to_string(r.smallest) + "-" + std::to_string(r.largest);
+    }
+  };
+  for (int lane = 0; lane < kLanes; ++lane) item("At", lane, a.attenuation[lane]);
+  for (int lane = 0; lane < kLanes; ++lane) item("Bo", lane, a.boost[lane]);
+  item("Run", -1, a.run);
+  return text;
+}
+
+// The result text the answer spells: the summary as the reading phase writes it from the same
+// numbers, then the last picture's path, uncut.
+std::string spelledResult(const RunAnswer& a) {
+  std::string text = "CM: 0-" + std::to_string(a.largestCm) + ", C1: 0-" + std::to_string(a.largestC1) +
+                     ", C2: 0-" + std::to_string(a.largestC2) + "\n";
+  const auto item = [&](const char* name, int k, const RangeAnswer& r) {
+    if (r.shown == 0) return;
+    if (k > 0) text += ", ";
+    text += name + std::to_string(k % kLanes) + ":" + std::to_string(r.smallest) + "-" +
+            std::to_string(r.largest);
+  };
+  for (int lane = 0; lane < kLanes; ++lane) item("At", lane, a.attenuation[lane]);
+  for (int lane = 0; lane < kLanes; ++lane) item("Bo", kLanes + lane, a.boost[lane]);
+  if (a.run.shown != 0) text += ", Run: 0-" + std::to_string(a.run.largest);
+  text += "\n";
+  const std::vector<std::string> texts = answer_model::texts(a.text);
+  std::string last;
+  for (const LaneAnswer& lane : a.lanes) {
+    if (lane.picture > 0 && lane.picture <= static_cast<int>(texts.size())) last = texts[lane.picture - 1];
+  }
+  return text + last + "\n";
+}
+
+struct RangesCase {
+  const char* what;
+  std::string folder;  // where the input lies, "" for here
+  std::string text;
+  std::string ranges;  // rangesText of the answer, stated by hand
+  std::vector<int> lanes;  // the lanes with a picture
+};
+
+// A line "cm,c1,c2" and the other fields.
+std::string line(int cm, int c1, int c2, const std::vector<long>& fields) {
+  std::string text = std::to_string(cm) + "," + std::to_string(c1) + "," + std::to_string(c2);
+  for (long f : fields) text += "," + std::to_string(f);
+  return text + "\n";
+}
+
+std::vector<RangesCase> rangesCases() {
+  std::vector<RangesCase> cases;
+  // The running extremes start at 0, as the summary shows them.
+  cases.push_back({"attenuation, boost and run of lane 0", "",
+                   "cm,c1,c2,l0,At0,Bo0,run\n" + line(7, 3, 0, {0, 3, 1, 2}) + line(2, 9, 1, {5, 7, 3, 0}),
+                   "largest 7/9/1, At0 0-7, Bo0 0-3, Run 0-2", {0}});
+  // The first column of the file binds at field index 0: the summary leaves its range out.
+  cases.push_back({"attenuation as the first column", "",
+                   "At0,cm,c1,c2,l1,Bo1\n4,1,2,3,0,-5\n9,0,0,0,2,-1\n", "largest 1/2/3, Bo1 -5-0",
+                   {1}});
+  cases.push_back({"no range column", "", "cm,c1,c2,l2,l3\n1,1,1,0,0\n", "largest 1/1/1", {2, 3}});
+  // A long folder and wide ranges: the result text is cut at 299 characters, the answer is whole.
+  std::string wide = "cm,c1,c2,l0,At0,Bo0,l1,At1,Bo1,l2,At2,Bo2,l3,At3,Bo3,run\n";
+  wide += line(1, 2, 3, {0, -1000000000, -1000000001, 0, -1000000002, -1000000003, 0, -1000000004,
+                         -1000000005, 0, -1000000006, -1000000007, 7});
+  wide += line(0, 0, 0, {1, 1000000000, 1000000001, 1, 1000000002, 1000000003, 1, 1000000004,
+                         1000000005, 1, 1000000006, 1000000007, 0});
+  cases.push_back({"wide ranges under a long folder", std::string(120, 'd') + "/" + std::string(100, 'e'),
+                   wide,
+                   "largest 1/2/3, At0 -1000000000-1000000000, At1 -1000000002-1000000002, "
+                   "At2 -1000000004-1000000004, At3 -1000000006-1000000006, "
+                   "Bo0 -1000000001-1000000001, Bo1 -1000000003-1000000003, "
+                   "Bo2 -1000000005-1000000005, Bo3 -1000000007-1000000007, Run 0-7",
+                   {0, 1, 2, 3}});
+  return cases;
+}
+
+TEST_F(EntryAnswer, HoldsTheSummaryAndThePicturePaths) {
+  for (const RangesCase& c : rangesCases()) {
+    SCOPED_TRACE(c.what);
+    resetToLoadState();
+    const std::string folder = c.folder.empty() ? "" : c.folder + "/";
+    if (!c.folder.empty()) std::filesystem::create_directories(c.folder);
+    writeFile(folder + "ranges.txt", c.text);
+    const std::string text = _main(1, (folder + "ranges.txt").c_str(), "", 1, 0, 2, kLaneErrors);
+    EXPECT_EQ(rangesText(iAnswer), c.ranges);
+    const std::string spelled = spelledResult(iAnswer);
+    EXPECT_EQ(text, spelled.substr(0, kReturnMessageSize - 1));
+    const std::vector<std::string> texts = answer_model::texts(iAnswer.text);
+    std::vector<std::string> expected, pictures;
+    for (int lane : c.lanes) expected.push_back(folder + "ranges_lnerr_Lane" + std::to_string(lane) + ".bmp");
+    for (const LaneAnswer& lane : iAnswer.lanes) {
+      if (lane.picture > 0 && lane.picture <= static_cast<int>(texts.size())) {
+        pictures.push_back(texts[lane.picture - 1]);
+      }
+    }
+    EXPECT_EQ(pictures, expected);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(iAnswer.text.cut, 0);
+  }
+}
+
+// The text region takes entries until it is full: the one that no longer fits whole is cut before a
+// character it would split, and one whose length no longer fits is left out; both are counted.
+TEST_F(EntryAnswer, TheTextRegionCutsOnlyAtWholeCharacters) {
+  const std::string euro = "\xE2\x82\xAC";  // U+20AC, three bytes
+  const std::string nul = "\xC0\x80";        // U+0000 in modified UTF-8, two bytes
+  const std::string big(kAnswerTextBytes - 2 - 2 - 6, 'a');  // leaves 6 bytes for the next entry
+  struct Case {
+    const char* what;
+    std::vector<std::string> entries;
+    std::vector<std::string> held;  // what the region reads back
+    std::vector<int> numbers;       // what fAnswerText returned for each
+    int cut;
+  };
+  const Case cases[] = {
+      {"two entries", {"a" + euro, nul + "b"}, {"a" + euro, nul + "b"}, {1, 2}, 0},
+      {"an empty entry", {"", "x"}, {"", "x"}, {1, 2}, 0},
+      {"exactly full", {big, "12345" + euro.substr(0, 1)}, {big, "12345" + euro.substr(0, 1)}, {1, 2}, 0},
+      {"cut before a three-byte character", {big, "1234" + euro + "z"}, {big, "1234"}, {1, 2}, 1},
+      {"cut before a two-byte character", {big, "12345" + nul}, {big, "12345"}, {1, 2}, 1},
+      {"cut between whole characters", {big, euro + euro + "z"}, {big, euro + euro}, {1, 2}, 1},
+      {"full: the next entry is left out", {big, "123456", "more"}, {big, "123456"}, {1, 2, 0}, 1},
+      {"two bytes left: an empty entry", {big, "1234", "xy"}, {big, "1234", ""}, {1, 2, 3}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fClearAnswer();
+    std::vector<int> numbers;
+    for (const std::string& entry : c.entries) numbers.push_back(fAnswerText(entry.c_str()));
+    EXPECT_EQ(answer_model::texts(iAnswer.text), c.held);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(iAnswer.text.cut, c.cut);
+    EXPECT_EQ(iAnswer.text.entries, static_cast<int>(c.held.size()));
+    EXPECT_LE(iAnswer.text.bytes, kAnswerTextBytes);
+  }
+  fClearAnswer();
 }
 
 }  // namespace

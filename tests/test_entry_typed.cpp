@@ -25,6 +25,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "platform/Result.h"
+#include "support/AnswerModel.h"
 #include "support/EntryFiles.h"
 #include "support/FakeJni.h"
 
@@ -78,9 +79,16 @@ std::string twoLaneFile() {
 const char* const kGood = "good.txt";
 const char* const kGoodPictures[] = {"good_lnerr_Lane1.bmp", "good_lnerr_Lane3.bmp"};
 
+// An answer array as the Java side hands it over: of the answer's length, its first two words the
+// layout and the length.
+void prepareAnswer(fakejni::FakeIntArray* answer) {
+  answer->ints[0] = kAnswerLayout;
+  answer->ints[1] = kAnswerInts;
+}
+
 // What one typed call gave back, and whether it kept to the JNI contract: the path converted and
-// released once, the answer array's length asked and the whole answer set once, one result string
-// made and no other JNI function used.
+// released once, the answer array's length asked, its layout words read, the whole answer set once,
+// one result string made and no other JNI function used.
 struct TypedOutcome {
   std::string text;
   std::vector<jint> answer;
@@ -92,14 +100,17 @@ TypedOutcome typedCall(const std::string& path, int columnSelector = 1, int rowS
   fakejni::Env env;
   fakejni::FakeString input(path);
   fakejni::FakeIntArray answer(kAnswerInts);
+  prepareAnswer(&answer);
   const int unexpected = fakejni::record().unexpectedCalls;
   const int strings = fakejni::record().newStringCalls;
+  const int throws = fakejni::record().throws;
   const jstring result = Java_tessaline_NativeAnalysis_run(
       env.get(), nullptr, input.get(), columnSelector, rowSelector, blockSelector, plotMode,
       answer.get());
   TypedOutcome outcome{fakejni::text(result), answer.ints, ""};
   if (input.gets != 1 || input.releases != 1 || input.misuses != 0) outcome.contract += " path";
-  if (answer.lengths < 1 || answer.sets != 1) outcome.contract += " answer array";
+  if (answer.lengths < 1 || answer.gets != 1 || answer.sets != 1) outcome.contract += " answer array";
+  if (fakejni::record().throws != throws) outcome.contract += " an exception";
   if (fakejni::record().newStringCalls - strings != 1) outcome.contract += " result string";
   if (fakejni::record().unexpectedCalls != unexpected) outcome.contract += " other JNI functions";
   return outcome;
@@ -203,7 +214,7 @@ TEST_F(EntryTyped, EachErrorIsReportedAndTheNextCallIsFresh) {
   std::vector<std::string> freshPictures;
   const TypedOutcome fresh = freshGoodCall(&freshPictures);
   ASSERT_EQ(fresh.contract, "");
-  ASSERT_EQ(fresh.answer[0], kRunOk) << fresh.text;
+  ASSERT_EQ(reinterpret_cast<const RunAnswer*>(fresh.answer.data())->error, kRunOk) << fresh.text;
   for (const std::string& picture : freshPictures) ASSERT_GT(picture.size(), 1078u);
 
   const std::string four = fourLaneFile();
@@ -271,11 +282,12 @@ TEST_F(EntryTyped, EachErrorIsReportedAndTheNextCallIsFresh) {
     if (c.after) c.after();
 
     EXPECT_EQ(failed.contract, "");
-    EXPECT_EQ(failed.answer[0], c.error);
+    const RunAnswer* answer = reinterpret_cast<const RunAnswer*>(failed.answer.data());
+    EXPECT_EQ(answer->error, c.error);
     EXPECT_EQ(failed.text, c.detail);
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(nothingHeld());
-    const RunAnswer* answer = reinterpret_cast<const RunAnswer*>(failed.answer.data());
+    const std::vector<std::string> texts = answer_model::texts(answer->text);
     for (int lane = 0; lane < kLanes; ++lane) {
       const bool expected =
           std::find(c.writtenLanes.begin(), c.writtenLanes.end(), lane) != c.writtenLanes.end();
@@ -283,6 +295,11 @@ TEST_F(EntryTyped, EachErrorIsReportedAndTheNextCallIsFresh) {
       const std::string picture = "four_lnerr_Lane" + std::to_string(lane) + ".bmp";
       if (expected) {
         EXPECT_GT(readFile(picture).size(), 1078u) << picture;
+        const int entry = answer->lanes[lane].picture;
+        EXPECT_EQ(entry > 0 && entry <= static_cast<int>(texts.size()) ? texts[entry - 1] : "<none>",
+                  picture);
+      } else {
+        EXPECT_EQ(answer->lanes[lane].picture, 0) << "lane " << lane;
       }
     }
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -320,30 +337,72 @@ TEST_F(EntryTyped, DomainStillEndsTheProcessAfterATypedFailure) {
               "^ERROR: No data to process: header.txt\n$");
 }
 
-// A call the entry point refuses (no path, no answer array, or one shorter than the answer) returns
-// null at once: nothing is read or written and the array is not touched.
+// A call the entry point refuses returns null at once: nothing is read or written and the array is
+// not written. No path or no array is refused without a word; an array of another layout or length
+// (what a jar of another version hands over) with an IllegalStateException that names both layouts.
 TEST_F(EntryTyped, RefusedCallsRunNothing) {
   writeFile("four.txt", fourLaneFile());
+  const std::string ours = "this TessalineInterface answers in layout " +
+                           std::to_string(kAnswerLayoutNumber) + " (words 0/1: " +
+                           std::to_string(kAnswerLayout) + "/" + std::to_string(kAnswerInts) + ")";
   struct Case {
     const char* what;
     bool path;
     int arrayLength;  // -1: no array
+    jint word0, word1;
+    std::string thrown;  // empty: no exception
   };
+  const std::string prefix = "java/lang/IllegalStateException: the answer array is of ";
+  const std::string length = std::to_string(kAnswerInts), layout = std::to_string(kAnswerLayout);
   const Case cases[] = {
-      {"no path", false, kAnswerInts}, {"no array", true, -1}, {"a short array", true, kAnswerInts - 1}};
+      {"no path", false, kAnswerInts, kAnswerLayout, kAnswerInts, ""},
+      {"no array", true, -1, 0, 0, ""},
+      // The first layout's jar: no layout words, and an array of its own length.
+      {"the first layout", true, kAnswerInts - 24, 0, 0,
+       prefix + "layout 1, unnumbered (words 0/1: 0/0, " + std::to_string(kAnswerInts - 24) +
+           " ints long); " + ours},
+      {"the first layout at this length", true, kAnswerInts, 0, 0,
+       prefix + "layout 1, unnumbered (words 0/1: 0/0, " + length + " ints long); " + ours},
+      {"a later layout", true, kAnswerInts + 8, kAnswerLayoutMark | (kAnswerLayoutNumber + 1),
+       kAnswerInts + 8,
+       prefix + "layout " + std::to_string(kAnswerLayoutNumber + 1) + " (words 0/1: " +
+           std::to_string(kAnswerLayoutMark | (kAnswerLayoutNumber + 1)) + "/" +
+           std::to_string(kAnswerInts + 8) + ", " + std::to_string(kAnswerInts + 8) +
+           " ints long); " + ours},
+      {"this layout, a longer array", true, kAnswerInts + 1, kAnswerLayout, kAnswerInts,
+       prefix + "layout " + std::to_string(kAnswerLayoutNumber) + " (words 0/1: " + layout + "/" +
+           length + ", " + std::to_string(kAnswerInts + 1) + " ints long); " + ours},
+      {"this layout, another length word", true, kAnswerInts, kAnswerLayout, kAnswerInts - 1,
+       prefix + "layout " + std::to_string(kAnswerLayoutNumber) + " (words 0/1: " + layout + "/" +
+           std::to_string(kAnswerInts - 1) + ", " + length + " ints long); " + ours},
+      {"an unknown word 0", true, kAnswerInts, 7, kAnswerInts,
+       prefix + "an unknown layout (words 0/1: 7/" + length + ", " + length + " ints long); " + ours},
+      {"an array of one int", true, 1, 0, 0,
+       prefix + "layout 1, unnumbered (words 0/1: 0/0, 1 ints long); " + ours},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     fakejni::Env env;
     fakejni::FakeString path("four.txt");
     fakejni::FakeIntArray answer(c.arrayLength < 0 ? 0 : static_cast<std::size_t>(c.arrayLength));
+    if (c.arrayLength > 0) answer.ints[0] = c.word0;
+    if (c.arrayLength > 1) answer.ints[1] = c.word1;
+    const std::vector<jint> before = answer.ints;
     const int unexpected = fakejni::record().unexpectedCalls;
+    const int throws = fakejni::record().throws;
     const jstring result = Java_tessaline_NativeAnalysis_run(
         env.get(), nullptr, c.path ? path.get() : nullptr, 1, 0, 2, kLaneErrors,
         c.arrayLength < 0 ? nullptr : answer.get());
-    EXPECT_EQ(result, nullptr) << c.what;
-    EXPECT_EQ(path.gets, path.releases.load()) << c.what;
-    EXPECT_EQ(answer.sets, 0) << c.what;
-    EXPECT_EQ(fakejni::record().unexpectedCalls, unexpected) << c.what;
-    EXPECT_FALSE(std::filesystem::exists("four_lnerr_Lane0.bmp")) << c.what;
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(path.gets, 0);
+    EXPECT_EQ(answer.sets, 0);
+    EXPECT_TRUE(answer.ints == before);
+    EXPECT_EQ(fakejni::record().unexpectedCalls, unexpected);
+    EXPECT_EQ(fakejni::record().throws - throws, c.thrown.empty() ? 0 : 1);
+    if (!c.thrown.empty()) {
+      EXPECT_EQ(fakejni::record().thrown, c.thrown);
+    }
+    EXPECT_FALSE(std::filesystem::exists("four_lnerr_Lane0.bmp"));
   }
 }
 

@@ -3,7 +3,8 @@
 // A program that stands in for the virtual machine: it loads a build's library (TessalineInterface.dll,
 // or libTessalineInterface.so), finds both entry points under each of their export names, and calls
 // one of them through a JNI environment of its own that offers only what the entry points may use:
-// the three string functions, and for the typed entry GetArrayLength and SetIntArrayRegion. The cross
+// the three string functions, and for the typed entry GetArrayLength, GetIntArrayRegion and
+// SetIntArrayRegion, on an answer array of this build's layout (entry/Answer.h). The cross
 // tests (tests/windows_wine.cmake, tests/aarch64_qemu.cmake) run it under Wine or qemu, and built for
 // this machine on its own native for the reference of the typed calls.
 //
@@ -36,6 +37,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +158,15 @@ jsize JNICALL fGetArrayLength(JNIEnv* env, jarray a) {
   return static_cast<jsize>(fHostArray(a)->ints.size());
 }
 
+void JNICALL fGetIntArrayRegion(JNIEnv* env, jintArray a, jsize start, jsize length, jint* to) {
+  if (env != &hostEnv) fBroken("GetIntArrayRegion with a foreign environment");
+  HostIntArray* array = fHostArray(a);
+  if (array == nullptr || to == nullptr || start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > array->ints.size())
+    fBroken("GetIntArrayRegion outside the array");
+  std::memcpy(to, array->ints.data() + start, sizeof(jint) * static_cast<std::size_t>(length));
+}
+
 void JNICALL fSetIntArrayRegion(JNIEnv* env, jintArray a, jsize start, jsize length, const jint* from) {
   if (env != &hostEnv) fBroken("SetIntArrayRegion with a foreign environment");
   HostIntArray* array = fHostArray(a);
@@ -241,6 +252,8 @@ void fTypedCalls(TypedFunction run, char** argv, int first, int argc) {
     path.utf = fArgumentBytes(argv[at]);
     HostIntArray answer;
     answer.ints.assign(kAnswerInts, 0);
+    answer.ints[offsetof(RunAnswer, layout) / sizeof(jint)] = kAnswerLayout;
+    answer.ints[offsetof(RunAnswer, length) / sizeof(jint)] = kAnswerInts;
     const std::size_t madeBefore = madeStrings.size();
     jstring result = run(&hostEnv, nullptr, reinterpret_cast<jstring>(&path), std::atoi(argv[3]),
                          std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
@@ -250,7 +263,7 @@ void fTypedCalls(TypedFunction run, char** argv, int first, int argc) {
     if (madeStrings.size() != madeBefore + 1 || result != reinterpret_cast<jstring>(madeStrings.back()))
       fBroken("the result must be the one string made by NewStringUTF");
     const std::string& text = fHostString(result)->utf;
-    std::printf("call %d: error %d\n%s%s", at - first + 1, static_cast<int>(answer.ints[0]),
+    std::printf("call %d: error %d\n%s%s", at - first + 1, static_cast<int>(answer.ints[offsetof(RunAnswer, error) / sizeof(jint)]),
                 text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n");
     std::printf("answer:");
     for (jint value : answer.ints) std::printf(" %d", static_cast<int>(value));
@@ -283,6 +296,7 @@ int main(int argc, char** argv) {
   hostFunctions.ReleaseStringUTFChars = fReleaseStringUTFChars;
   hostFunctions.NewStringUTF = fNewStringUTF;
   hostFunctions.GetArrayLength = fGetArrayLength;
+  hostFunctions.GetIntArrayRegion = fGetIntArrayRegion;
   hostFunctions.SetIntArrayRegion = fSetIntArrayRegion;
   hostEnv.functions = &hostFunctions;
 

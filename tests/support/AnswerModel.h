@@ -233,6 +233,26 @@ inline Run fromLibrary(const RunAnswer& answer) {
   return run;
 }
 
+// The entries of an answer's text region, in order, read as the Java side reads them: a length in two
+// bytes, high byte first, then that many bytes. An entry that runs past the bytes in use is read as
+// "<past the end>".
+inline std::vector<std::string> texts(const AnswerText& region) {
+  const auto byte = [&](int k) {
+    return static_cast<unsigned char>(static_cast<std::uint32_t>(region.data[k / 4]) >> (8 * (k % 4)));
+  };
+  std::vector<std::string> entries;
+  for (int at = 0; at + 2 <= region.bytes;) {
+    const int length = byte(at) << 8 | byte(at + 1);
+    at += 2;
+    if (at + length > region.bytes) return entries.push_back("<past the end>"), entries;
+    std::string entry;
+    for (int k = 0; k < length; ++k) entry += static_cast<char>(byte(at + k));
+    entries.push_back(entry);
+    at += length;
+  }
+  return entries;
+}
+
 // A setting as "CM/C1/C2 rRADIUS".
 inline std::string setting(const FoundSetting& s) {
   char text[64];

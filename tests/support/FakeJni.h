@@ -3,7 +3,8 @@
 // A JNI environment of the tests' own, standing in for the virtual machine when a test calls an
 // entry point directly: Java strings are FakeString objects, int arrays FakeIntArray objects, and the
 // function table offers only what the entry points may use: the three string functions, and for the
-// typed entry GetArrayLength and SetIntArrayRegion. Every other slot, and a region outside its array,
+// typed entry GetArrayLength, GetIntArrayRegion and SetIntArrayRegion, with FindClass and ThrowNew for
+// the exception it throws when it refuses an array. Every other slot, and a region outside its array,
 // records that it was called. A string can be told to fail its conversion (GetStringUTFChars gives
 // null, as a JVM does when out of memory), and the result string can be made to fail (NewStringUTF
 // gives null). Safe for several threads, each with an environment of its own.
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -38,6 +40,7 @@ struct FakeString {
 struct FakeIntArray {
   std::vector<jint> ints;
   std::atomic<int> lengths{0};  // GetArrayLength calls
+  std::atomic<int> gets{0};     // GetIntArrayRegion calls inside the array
   std::atomic<int> sets{0};     // SetIntArrayRegion calls inside the array
 
   explicit FakeIntArray(std::size_t length) : ints(length) {}
@@ -50,8 +53,10 @@ struct Record {
   std::atomic<int> unexpectedCalls{0};
   std::atomic<int> newStringCalls{0};
   std::atomic<bool> failNewString{false};
+  std::atomic<int> throws{0};  // ThrowNew calls
   std::mutex lock;
   std::vector<FakeString*> made;
+  std::string thrown;  // the class and the message of the last ThrowNew, "class: message"
   ~Record() {
     for (FakeString* s : made) delete s;
   }
@@ -122,6 +127,38 @@ inline void JNICALL fSetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize 
   ++array->sets;
 }
 
+// A region outside the array is counted as an unexpected call and reads nothing.
+inline void JNICALL fGetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize length, jint* to) {
+  FakeIntArray* array = fakeArray(a);
+  if (array == nullptr || to == nullptr || start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > array->ints.size()) {
+    ++record().unexpectedCalls;
+    return;
+  }
+  std::memcpy(to, array->ints.data() + start, sizeof(jint) * static_cast<std::size_t>(length));
+  ++array->gets;
+}
+
+// A class of the fake virtual machine is its name, which outlives the call.
+inline jclass JNICALL fFindClass(JNIEnv*, const char* name) {
+  static std::mutex lock;
+  static std::deque<std::string> names;
+  std::lock_guard<std::mutex> guard(lock);
+  names.emplace_back(name != nullptr ? name : "");
+  return reinterpret_cast<jclass>(&names.back());
+}
+
+inline jint JNICALL fThrowNew(JNIEnv*, jclass type, const char* message) {
+  if (type == nullptr) {
+    ++record().unexpectedCalls;
+    return -1;
+  }
+  ++record().throws;
+  std::lock_guard<std::mutex> guard(record().lock);
+  record().thrown = *reinterpret_cast<std::string*>(type) + ": " + (message != nullptr ? message : "");
+  return 0;
+}
+
 // The function table every fake environment shares.
 inline const JNINativeInterface_* table() {
   static const JNINativeInterface_ functions = [] {
@@ -133,7 +170,10 @@ inline const JNINativeInterface_* table() {
     f.ReleaseStringUTFChars = fReleaseStringUTFChars;
     f.NewStringUTF = fNewStringUTF;
     f.GetArrayLength = fGetArrayLength;
+    f.GetIntArrayRegion = fGetIntArrayRegion;
     f.SetIntArrayRegion = fSetIntArrayRegion;
+    f.FindClass = fFindClass;
+    f.ThrowNew = fThrowNew;
     return f;
   }();
   return &functions;
