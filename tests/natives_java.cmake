@@ -52,9 +52,18 @@ foreach(case IN LISTS TESSALINE_JAR_CASES)
 endforeach()
 
 # The JUnit tests, compiled against the host's classes and JUnit's API.
-set(TESSALINE_JUNIT_CLASSES AnalysisTest EyeMonitorTest InputCheckTest NativeLoaderTest
-    LoaderClassLoadersTest)
-set(junit_sources "")
+set(TESSALINE_JUNIT_CLASSES AnalysisTest AnalysisErrorTest EyeMonitorTest InputCheckTest
+    NativeLoaderTest LoaderClassLoadersTest)
+# The library's error table, written from platform/Result.h for the tests that hold AnalysisError
+# and the README to it.
+set(library_errors "${CMAKE_CURRENT_BINARY_DIR}/natives_java/tessaline/LibraryErrors.java")
+add_custom_command(OUTPUT "${library_errors}"
+                   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/natives_java/tessaline"
+                   COMMAND tessaline_answer_layout errors "${library_errors}"
+                   DEPENDS tessaline_answer_layout
+                   COMMENT "Writing tessaline/LibraryErrors.java from platform/Result.h"
+                   VERBATIM)
+set(junit_sources "${library_errors}")
 foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
   list(APPEND junit_sources ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/tessaline/${class}.java)
 endforeach()
@@ -70,6 +79,7 @@ foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
                    -Dtessaline.test.fixtures=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/entry
                    -Dtessaline.test.jar=${TESSALINE_HOST_CLASS_JAR}
                    -Dtessaline.test.library=$<TARGET_FILE:TessalineInterface>
+                   -Dtessaline.test.readme=${PROJECT_SOURCE_DIR}/README.md
                    -jar ${TESSALINE_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
                    --fail-if-no-tests --class-path ${junit_tests_jar}:${TESSALINE_JAR}
                    --select-class tessaline.${class})

@@ -3,7 +3,7 @@
 // What one analysis of an eye-monitor file found: the largest CM, C1 and C2 settings, the ranges of
 // the attenuation, boost and run columns, the pictures the call wrote, and each lane's answer (its
 // best setting, margins and error-free settings) with the setting error-free on every lane at once.
-// The ranges come from the library's result text, the rest from its answer.
+// Everything comes from the library's answer; the result text is kept as the library returned it.
 
 package tessaline;
 
@@ -14,8 +14,6 @@ import java.util.Map;
 import java.util.Objects;
 import java.util.Optional;
 import java.util.TreeMap;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
  * What one analysis found, as the library reports it.
@@ -24,7 +22,8 @@ import java.util.regex.Pattern;
  * @param largestC1 the largest C1 setting read
  * @param largestC2 the largest C2 setting read
  * @param attenuation the range of each lane's attenuation column, by lane (0 to 3), for the columns
- *     the library reports (not one found as the very first column of the file)
+ *     the library reports (not one found as the very first column of the file); every range, also
+ *     where the result text is cut short
  * @param boost the range of each lane's boost column, by lane, likewise
  * @param run the range of the run numbers, 0 to the largest, when the file has a run column
  * @param pictures the pictures the call wrote, one per lane with data, in lane order
@@ -41,18 +40,14 @@ import java.util.regex.Pattern;
  *     on all of them
  * @param resultText the library's result text, as {@code Tessaline.domain} returns it for the same
  *     call and the command prints it: the CM, C1 and C2 ranges, the attenuation, boost and run
- *     ranges, and the last picture written, each line ended by a newline
+ *     ranges, and the last picture written, each line ended by a newline; cut at 299 characters
+ *     where it is longer, while the ranges above stay whole
  */
 public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer, Range> attenuation,
                        Map<Integer, Range> boost, Optional<Range> run, List<Path> pictures,
                        int plottedCm, int plottedC1, int plottedC2, boolean repeatMode,
                        List<LaneAnalysis> lanes, Optional<BestSetting> commonSetting,
                        String resultText) {
-  private static final Pattern SETTINGS =
-      Pattern.compile("CM: 0-(-?\\d+), C1: 0-(-?\\d+), C2: 0-(-?\\d+)");
-  private static final Pattern LANE_RANGE = Pattern.compile("(At|Bo)([0-3]):(-?\\d+)-(-?\\d+)");
-  private static final Pattern RUN_RANGE = Pattern.compile("Run: 0-(-?\\d+)");
-
   /**
    * Makes an analysis that holds unmodifiable copies of the maps and lists, ranges by lane.
    *
@@ -89,41 +84,5 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
    */
   public Optional<LaneAnalysis> lane(int lane) {
     return lanes.stream().filter(l -> l.lane() == lane).findFirst();
-  }
-
-  // The largest settings and the ranges of the library's result text: "CM: 0-15, C1: 0-15, C2: 0-3\n"
-  // and then a line of range items such as "At0:3-7, Bo0:1-3, Run: 0-2\n". Every item but At0 begins
-  // with ", ", whether or not an item stands before it: without At0 the line reads ", Bo0:1-3\n".
-  record Ranges(int largestCm, int largestC1, int largestC2, Map<Integer, Range> attenuation,
-                Map<Integer, Range> boost, Optional<Range> run) {}
-
-  // Reads the ranges of the library's result text. A text the library had to cut short keeps its
-  // whole items only.
-  static Ranges rangesOf(String text) {
-    String[] lines = text.split("\n", -1);
-    Matcher settings = SETTINGS.matcher(lines[0]);
-    if (lines.length < 2 || !settings.matches()) {
-      throw new IllegalStateException("not a result text of TessalineInterface: " + text);
-    }
-    String line = lines[1].startsWith(", ") ? lines[1].substring(2) : lines[1];
-    String[] items = line.isEmpty() ? new String[0] : line.split(", ", -1);
-    int whole = lines.length > 2 ? items.length : Math.max(items.length - 1, 0);
-    Map<Integer, Range> attenuation = new TreeMap<>();
-    Map<Integer, Range> boost = new TreeMap<>();
-    Optional<Range> run = Optional.empty();
-    for (int k = 0; k < whole; ++k) {
-      Matcher lane = LANE_RANGE.matcher(items[k]);
-      Matcher runs = RUN_RANGE.matcher(items[k]);
-      if (lane.matches()) {
-        Range range = new Range(Integer.parseInt(lane.group(3)), Integer.parseInt(lane.group(4)));
-        (lane.group(1).equals("At") ? attenuation : boost).put(Integer.parseInt(lane.group(2)), range);
-      } else if (runs.matches()) {
-        run = Optional.of(new Range(0, Integer.parseInt(runs.group(1))));
-      } else {
-        throw new IllegalStateException("not a range item of TessalineInterface: " + items[k]);
-      }
-    }
-    return new Ranges(Integer.parseInt(settings.group(1)), Integer.parseInt(settings.group(2)),
-                      Integer.parseInt(settings.group(3)), attenuation, boost, run);
   }
 }

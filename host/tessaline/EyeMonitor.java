@@ -105,7 +105,7 @@ public final class EyeMonitor {
     checkLength(pictures.get(LANES - 1).toString());
 
     NativeAnalysis.Outcome outcome = NativeAnalysis.call(path, column.selector(), row.selector(),
-                                                         block.selector(), mode.number(), pictures);
+                                                         block.selector(), mode.number());
     AnalysisError error = outcome.error();
     if (error != null) throw new AnalysisException(error, outcome.text(), outcome.written());
     return outcome.analysis();

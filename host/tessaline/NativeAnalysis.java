@@ -2,162 +2,226 @@
 //
 // The typed API's own entry into the library: the native method run, which analyses one file as
 // Tessaline.domain does but reports a failure instead of ending the process, and fills an int array
-// with what the call found. This class reads that array into the API's values, field by field in the
-// order of the library's answer (entry/Answer.h); a change there is made here too.
+// with what the call found. This class reads that array into the API's values at the offsets of
+// AnswerLayout, which the build writes from the library's own description of the answer
+// (entry/Answer.h). The array's first two words name its layout and length: this class writes them
+// before the call and refuses an answer that does not carry them after it, as the library refuses an
+// array that does not carry its own.
 
 package tessaline;
 
+import java.io.ByteArrayInputStream;
+import java.io.DataInputStream;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.Optional;
 import java.util.OptionalInt;
+import java.util.TreeMap;
 
 final class NativeAnalysis {
-  // The answer: a call part of CALL_INTS ints, then one part of LANE_INTS ints per lane.
-  static final int LANES = 4;
-  static final int PLANES = 7;       // C2 0..6
-  static final int GRID_SIDE = 16;   // CM and C1 0..15
-  private static final int CALL_INTS = 10;
-  private static final int LANE_INTS = 12 + 2 * 3 * 2 + PLANES + PLANES * GRID_SIDE;
-  static final int ANSWER_INTS = CALL_INTS + LANES * LANE_INTS;
-
   private NativeAnalysis() {}
 
   // Analyses the file at path (the selectors 0 CM, 1 C1, 2 C2; mode 0 attenuation, 1 boost, 2 lane
-  // errors) and fills answer, ANSWER_INTS long, its first int the library's number of the error the
-  // call ended in, 0 for none. Returns the result text, or the error's detail after a failure; null
-  // when the library refused the call (an answer array of another length: a library of another
-  // version).
+  // errors) and fills answer, an array of AnswerLayout.LENGTH ints whose words 0 and 1 hold
+  // AnswerLayout.LAYOUT and LENGTH. Returns the result text, or the error's detail after a failure.
+  // Throws IllegalStateException, having run nothing, when the library answers in another layout.
   static native String run(String path, int columnSelector, int rowSelector, int blockSelector,
                            int plotMode, int[] answer);
 
-  // What one call returned: the text and the answer, and the input's pictures by lane.
-  record Outcome(String text, int[] answer, List<Path> lanePictures) {
-    // Returns the error the call ended in, or null.
-    AnalysisError error() {
-      return AnalysisError.ofNumber(answer[0]);
+  // Returns an answer array for run: AnswerLayout.LENGTH ints, the layout and the length in words 0
+  // and 1.
+  static int[] newAnswer() {
+    int[] answer = new int[AnswerLayout.LENGTH];
+    answer[AnswerLayout.LAYOUT_WORD] = AnswerLayout.LAYOUT;
+    answer[AnswerLayout.LENGTH_WORD] = AnswerLayout.LENGTH;
+    return answer;
+  }
+
+  // The errors the first layout, which had no number, wrote into word 0.
+  private static final int FIRST_LAYOUT_ERRORS = 12;
+
+  // Names the layout whose word 0 is word0: "layout N" for a numbered one, "layout 1, unnumbered"
+  // for an error of the first layout (0 to 12), "an unknown layout" for anything else.
+  static String layoutName(int word0) {
+    if ((word0 & ~0xFFFF) == AnswerLayout.LAYOUT_MARK) return "layout " + (word0 & 0xFFFF);
+    return word0 >= 0 && word0 <= FIRST_LAYOUT_ERRORS ? "layout 1, unnumbered" : "an unknown layout";
+  }
+
+  // What one call returned: the text and the answer.
+  record Outcome(String text, int[] answer) {
+    // Refuses an answer that does not carry this layout and length: one a library of another
+    // version wrote (the first layout's wrote its error into word 0).
+    Outcome {
+      if (answer.length != AnswerLayout.LENGTH || answer[AnswerLayout.LAYOUT_WORD] != AnswerLayout.LAYOUT
+          || answer[AnswerLayout.LENGTH_WORD] != AnswerLayout.LENGTH) {
+        int word0 = answer.length > 0 ? answer[0] : 0;
+        int word1 = answer.length > 1 ? answer[1] : 0;
+        throw new IllegalStateException(
+            "the loaded TessalineInterface answered in " + layoutName(word0) + " (words 0/1: "
+            + word0 + "/" + word1 + ", " + answer.length + " ints); this API reads "
+            + layoutName(AnswerLayout.LAYOUT) + " (words 0/1: " + AnswerLayout.LAYOUT + "/"
+            + AnswerLayout.LENGTH + "): a library of another version?");
+      }
     }
 
-    // Returns the pictures the call wrote, in lane order.
+    // Returns the error the call ended in, or null.
+    AnalysisError error() {
+      return AnalysisError.ofNumber(answer[AnswerLayout.ERROR]);
+    }
+
+    // Returns the pictures the call wrote, in lane order, as the library named them.
     List<Path> written() {
+      List<String> texts = texts();
       List<Path> written = new ArrayList<>();
-      for (int lane = 0; lane < LANES; ++lane) {
-        if (answer[CALL_INTS + lane * LANE_INTS + 1] != 0) written.add(lanePictures.get(lane));
+      for (int lane = 0; lane < AnswerLayout.LANES; ++lane) {
+        int at = AnswerLayout.LANE + lane * AnswerLayout.LANE_INTS;
+        if (answer[at + AnswerLayout.LANE_WRITTEN] != 0) {
+          written.add(picture(texts, answer[at + AnswerLayout.LANE_PICTURE]));
+        }
       }
       return written;
     }
 
     // Reads a successful call's answer and result text into an Analysis.
     Analysis analysis() {
-      Analysis.Ranges ranges = Analysis.rangesOf(text);
-      Reader r = new Reader(answer);
-      r.skip(1);  // the error
-      boolean repeat = r.flag();
-      int rows = r.next(), columns = r.next(), blocks = r.next();
-      Optional<BestSetting> common = r.best();
+      List<String> texts = texts();
+      int rows = answer[AnswerLayout.ROWS];
+      int columns = answer[AnswerLayout.COLUMNS];
+      int blocks = answer[AnswerLayout.BLOCKS];
+      Map<Integer, Range> attenuation = new TreeMap<>();
+      Map<Integer, Range> boost = new TreeMap<>();
+      for (int lane = 0; lane < AnswerLayout.LANES; ++lane) {
+        Integer key = lane;
+        range(AnswerLayout.ATTENUATION + lane * AnswerLayout.RANGE_INTS)
+            .ifPresent(r -> attenuation.put(key, r));
+        range(AnswerLayout.BOOST + lane * AnswerLayout.RANGE_INTS).ifPresent(r -> boost.put(key, r));
+      }
       List<LaneAnalysis> lanes = new ArrayList<>();
-      for (int lane = 0; lane < LANES; ++lane) {
-        LaneAnalysis read = r.lane(lane, lanePictures.get(lane), rows, columns, blocks);
+      for (int lane = 0; lane < AnswerLayout.LANES; ++lane) {
+        LaneAnalysis read = lane(lane, texts, blocks);
         if (read != null) lanes.add(read);
       }
-      return new Analysis(ranges.largestCm(), ranges.largestC1(), ranges.largestC2(),
-                          ranges.attenuation(), ranges.boost(), ranges.run(), written(), rows,
-                          columns, blocks, repeat, lanes, common, text);
+      return new Analysis(answer[AnswerLayout.LARGEST_CM], answer[AnswerLayout.LARGEST_C1],
+                          answer[AnswerLayout.LARGEST_C2], attenuation, boost,
+                          range(AnswerLayout.RUN), written(), rows, columns, blocks,
+                          answer[AnswerLayout.REPEAT] != 0, lanes, setting(AnswerLayout.COMMON),
+                          text);
+    }
+
+    // The range at word at; empty when the summary does not show it.
+    private Optional<Range> range(int at) {
+      if (answer[at + AnswerLayout.RANGE_SHOWN] == 0) return Optional.empty();
+      return Optional.of(new Range(answer[at + AnswerLayout.RANGE_SMALLEST],
+                                   answer[at + AnswerLayout.RANGE_LARGEST]));
+    }
+
+    // The setting a search found at word at: a "found" flag, CM, C1, C2 and the radius.
+    private Optional<BestSetting> setting(int at) {
+      if (answer[at + AnswerLayout.SETTING_FOUND] == 0) return Optional.empty();
+      return Optional.of(new BestSetting(new Setting(answer[at + AnswerLayout.SETTING_CM],
+                                                     answer[at + AnswerLayout.SETTING_C1],
+                                                     answer[at + AnswerLayout.SETTING_C2]),
+                                         answer[at + AnswerLayout.SETTING_RADIUS]));
+    }
+
+    // A "has" flag at word at and its value after it.
+    private OptionalInt optional(int has, int value) {
+      return answer[has] != 0 ? OptionalInt.of(answer[value]) : OptionalInt.empty();
+    }
+
+    // The margin of axis towards side (0 lower, 1 higher values) of the lane whose first word is at.
+    private Margin margin(int at, int axis, int side) {
+      int k = axis * AnswerLayout.MARGIN_SIDES + side;
+      int settings = answer[at + AnswerLayout.LANE_MARGIN + k];
+      int end = answer[at + AnswerLayout.LANE_MARGIN_END + k];
+      return switch (end) {
+        case AnswerLayout.MARGIN_NON_ZERO -> new Margin(settings, MarginEnd.NON_ZERO);
+        case AnswerLayout.MARGIN_NO_ROW -> new Margin(settings, MarginEnd.NO_ROW);
+        case AnswerLayout.MARGIN_EDGE -> new Margin(settings, MarginEnd.EDGE);
+        default -> throw new IllegalStateException("no margin end " + end + " in the answer");
+      };
+    }
+
+    // One lane's part; null for a lane without data.
+    private LaneAnalysis lane(int lane, List<String> texts, int blocks) {
+      int at = AnswerLayout.LANE + lane * AnswerLayout.LANE_INTS;
+      if (answer[at + AnswerLayout.LANE_PRESENT] == 0) return null;
+      Optional<BestSetting> best = setting(at + AnswerLayout.LANE_BEST);
+      Optional<Margins> around = best.isEmpty() ? Optional.empty()
+          : Optional.of(new Margins(margin(at, 0, 0), margin(at, 0, 1), margin(at, 1, 0),
+                                    margin(at, 1, 1), margin(at, 2, 0), margin(at, 2, 1)));
+      List<Setting> zeros = new ArrayList<>();
+      List<Plane> planes = new ArrayList<>();
+      for (int c2 = 0; c2 < AnswerLayout.PLANES; ++c2) {
+        int planeZeros = 0;
+        for (int cm = 0; cm < AnswerLayout.GRID_SIDE; ++cm) {
+          int mask = answer[at + AnswerLayout.LANE_ZERO_MASK + c2 * AnswerLayout.GRID_SIDE + cm];
+          for (int c1 = 0; c1 < AnswerLayout.GRID_SIDE; ++c1) {
+            if ((mask >> c1 & 1) != 0) {
+              zeros.add(new Setting(cm, c1, c2));
+              ++planeZeros;
+            }
+          }
+        }
+        if (c2 < blocks) {
+          planes.add(new Plane(c2, answer[at + AnswerLayout.LANE_SCORE + c2], planeZeros));
+        }
+      }
+      return new LaneAnalysis(lane, picture(texts, answer[at + AnswerLayout.LANE_PICTURE]), best,
+                              answer[at + AnswerLayout.LANE_MARKED] != 0,
+                              optional(at + AnswerLayout.LANE_HAS_ATTENUATION,
+                                       at + AnswerLayout.LANE_ATTENUATION),
+                              optional(at + AnswerLayout.LANE_HAS_BOOST, at + AnswerLayout.LANE_BOOST),
+                              around, planes, zeros);
+    }
+
+    // The entries of the text region: the bytes unpacked from their ints, four to an int with the
+    // first in the lowest bits, each entry read as DataInput.readUTF reads one.
+    List<String> texts() {
+      int bytes = answer[AnswerLayout.TEXT_BYTES];
+      int entries = answer[AnswerLayout.TEXT_ENTRIES];
+      if (bytes < 0 || bytes > AnswerLayout.TEXT_CAPACITY || entries < 0) {
+        throw new IllegalStateException("a text region of " + bytes + " bytes and " + entries
+                                        + " entries in the answer");
+      }
+      byte[] region = new byte[bytes];
+      for (int k = 0; k < bytes; ++k) {
+        region[k] = (byte) (answer[AnswerLayout.TEXT_DATA + k / 4] >>> (8 * (k % 4)));
+      }
+      List<String> texts = new ArrayList<>();
+      try (DataInputStream in = new DataInputStream(new ByteArrayInputStream(region))) {
+        for (int k = 0; k < entries; ++k) texts.add(in.readUTF());
+      } catch (IOException e) {
+        throw new IllegalStateException("the answer's text region cannot be read", e);
+      }
+      return texts;
+    }
+
+    // The picture path of entry (1 for the first) of texts.
+    private static Path picture(List<String> texts, int entry) {
+      if (entry < 1 || entry > texts.size()) {
+        throw new IllegalStateException("no picture path at entry " + entry + " of the answer");
+      }
+      return Path.of(texts.get(entry - 1));
     }
   }
 
   // Loads the library unless it is loaded (each call tries again after a failed load, which throws
-  // UnsatisfiedLinkError), then calls it; throws IllegalStateException when it refuses the call.
+  // UnsatisfiedLinkError), then calls it. Throws IllegalStateException when the library answers in
+  // another layout, or (a library of the first layout, which refused an array only when it was too
+  // short) when it returned no text.
   static Outcome call(String path, int columnSelector, int rowSelector, int blockSelector,
-                      int plotMode, List<Path> lanePictures) {
+                      int plotMode) {
     NativeLoader.load();
-    int[] answer = new int[ANSWER_INTS];
+    int[] answer = newAnswer();
     String text = run(path, columnSelector, rowSelector, blockSelector, plotMode, answer);
+    Outcome outcome = new Outcome(text == null ? "" : text, answer);
     if (text == null) {
-      throw new IllegalStateException("the loaded TessalineInterface does not answer as this API "
-                                      + "reads it: a library of another version?");
+      throw new IllegalStateException("the loaded TessalineInterface returned no text");
     }
-    return new Outcome(text, answer, lanePictures);
-  }
-
-  // Reads the answer's ints in order.
-  private static final class Reader {
-    private final int[] ints;
-    private int at;
-
-    Reader(int[] ints) {
-      this.ints = ints;
-    }
-
-    int next() {
-      return ints[at++];
-    }
-
-    boolean flag() {
-      return next() != 0;
-    }
-
-    void skip(int count) {
-      at += count;
-    }
-
-    // A setting a search found: a "found" flag, CM, C1, C2 and the radius.
-    Optional<BestSetting> best() {
-      boolean has = flag();
-      int cm = next(), c1 = next(), c2 = next(), radius = next();
-      return has ? Optional.of(new BestSetting(new Setting(cm, c1, c2), radius)) : Optional.empty();
-    }
-
-    // A "has" flag and a value.
-    OptionalInt optional() {
-      boolean has = flag();
-      int value = next();
-      return has ? OptionalInt.of(value) : OptionalInt.empty();
-    }
-
-    // One lane's part; null for a lane without data.
-    LaneAnalysis lane(int lane, Path picture, int rows, int columns, int blocks) {
-      int start = at;
-      boolean present = flag();
-      skip(1);  // written: Outcome.written reads it
-      Optional<BestSetting> best = best();
-      boolean marked = flag();
-      OptionalInt attenuation = optional();
-      OptionalInt boost = optional();
-      Margin[] margins = new Margin[6];
-      int[] counts = new int[6];
-      for (int k = 0; k < 6; ++k) counts[k] = next();
-      for (int k = 0; k < 6; ++k) {
-        int end = next();
-        margins[k] = end == 0 ? null : new Margin(counts[k], MarginEnd.values()[end - 1]);
-      }
-      int[] scores = new int[PLANES];
-      for (int c2 = 0; c2 < PLANES; ++c2) scores[c2] = next();
-      List<Setting> zeros = new ArrayList<>();
-      int[] planeZeros = new int[PLANES];
-      for (int c2 = 0; c2 < PLANES; ++c2) {
-        for (int cm = 0; cm < GRID_SIDE; ++cm) {
-          int mask = next();
-          for (int c1 = 0; c1 < GRID_SIDE; ++c1) {
-            if ((mask >> c1 & 1) != 0) {
-              zeros.add(new Setting(cm, c1, c2));
-              ++planeZeros[c2];
-            }
-          }
-        }
-      }
-      at = start + LANE_INTS;
-      if (!present) return null;
-      List<Plane> planes = new ArrayList<>();
-      for (int c2 = 0; c2 < blocks && c2 < PLANES; ++c2) {
-        planes.add(new Plane(c2, scores[c2], planeZeros[c2]));
-      }
-      Optional<Margins> around = best.isEmpty() ? Optional.empty()
-          : Optional.of(new Margins(margins[0], margins[1], margins[2], margins[3], margins[4],
-                                    margins[5]));
-      return new LaneAnalysis(lane, picture, best, marked, attenuation, boost, around, planes,
-                              zeros);
-    }
+    return outcome;
   }
 }

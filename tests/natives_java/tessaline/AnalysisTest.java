@@ -1,14 +1,20 @@
 // tests/natives_java/tessaline/AnalysisTest.java
 //
-// Reading the library's result text into the ranges of an Analysis: the largest settings, each range
-// item, a text without range items, one the library had to cut short, and texts that are no result at
-// all; and the unmodifiable copies an Analysis holds.
+// Reading the library's answer into an Analysis: the largest settings, the ranges and the common
+// setting at the offsets of AnswerLayout, the picture paths of the text region in the JVM's modified
+// UTF-8 (U+0000, characters beyond U+FFFF), and the refusal of an answer of another layout, such as
+// a library of the first layout writes (its error in word 0); and the unmodifiable copies an
+// Analysis holds.
 
 package tessaline;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.io.ByteArrayOutputStream;
+import java.io.DataOutputStream;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Map;
@@ -18,51 +24,112 @@ import org.junit.jupiter.api.Test;
 class AnalysisTest {
   private static final List<Path> PICTURES = List.of(Path.of("a_lnerr_Lane0.bmp"));
 
-  private record Case(String text, Analysis.Ranges expected) {}
+  // Puts texts into answer's text region as the library does: each as DataOutput.writeUTF writes
+  // it, the bytes four to an int, the first in the lowest bits.
+  private static void putTexts(int[] answer, String... texts) throws IOException {
+    ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+    try (DataOutputStream out = new DataOutputStream(bytes)) {
+      for (String text : texts) out.writeUTF(text);
+    }
+    byte[] region = bytes.toByteArray();
+    for (int k = 0; k < region.length; ++k) {
+      answer[AnswerLayout.TEXT_DATA + k / 4] |= (region[k] & 0xFF) << (8 * (k % 4));
+    }
+    answer[AnswerLayout.TEXT_BYTES] = region.length;
+    answer[AnswerLayout.TEXT_ENTRIES] = texts.length;
+  }
 
-  @Test
-  void readsEveryPartOfTheResultText() {
-    Case[] cases = {
-        new Case("CM: 0-15, C1: 0-15, C2: 0-3\nAt0:3-7, Bo0:1-3\na_lnerr_Lane0.bmp\n",
-                 new Analysis.Ranges(15, 15, 3, Map.of(0, new Range(3, 7)), Map.of(0, new Range(1, 3)),
-                              Optional.empty())),
-        // Every item: the lanes' attenuation and boost, then the runs.
-        new Case("CM: 0-7, C1: 0-9, C2: 0-2\nAt0:0-9, At1:1-2, At2:3-4, At3:5-6, Bo0:0-6, Bo1:0-15, "
-                     + "Bo2:7-8, Bo3:9-10, Run: 0-4\nx\n",
-                 new Analysis.Ranges(7, 9, 2,
-                              Map.of(0, new Range(0, 9), 1, new Range(1, 2), 2, new Range(3, 4),
-                                     3, new Range(5, 6)),
-                              Map.of(0, new Range(0, 6), 1, new Range(0, 15), 2, new Range(7, 8),
-                                     3, new Range(9, 10)),
-                              Optional.of(new Range(0, 4)))),
-        // A file whose columns the summary leaves out (or has none of): an empty second line.
-        new Case("CM: 0-3, C1: 0-20, C2: 0-9\n\nx\n",
-                 new Analysis.Ranges(3, 20, 9, Map.of(), Map.of(), Optional.empty())),
-        // Without At0 the line begins with the ", " of the next item; negative values are read
-        // from the file as they are.
-        new Case("CM: 0--1, C1: 0-0, C2: 0-0\n, Bo2:-30--5, Run: 0--2\nx\n",
-                 new Analysis.Ranges(-1, 0, 0, Map.of(), Map.of(2, new Range(-30, -5)),
-                              Optional.of(new Range(0, -2)))),
-        new Case("CM: 0-7, C1: 0-7, C2: 0-0\n, Run: 0-2\nx\n",
-                 new Analysis.Ranges(7, 7, 0, Map.of(), Map.of(), Optional.of(new Range(0, 2)))),
-        // Cut short inside the second line: the item cut in two is left out.
-        new Case("CM: 0-1, C1: 0-2, C2: 0-3\nAt0:1-2, At1:300",
-                 new Analysis.Ranges(1, 2, 3, Map.of(0, new Range(1, 2)), Map.of(), Optional.empty())),
-    };
-    for (Case c : cases) assertEquals(c.expected, Analysis.rangesOf(c.text), c.text);
+  // Marks lane present and written, its picture at entry of the text region; no best setting.
+  private static void putLane(int[] answer, int lane, int entry) {
+    int at = AnswerLayout.LANE + lane * AnswerLayout.LANE_INTS;
+    answer[at + AnswerLayout.LANE_PRESENT] = 1;
+    answer[at + AnswerLayout.LANE_WRITTEN] = 1;
+    answer[at + AnswerLayout.LANE_PICTURE] = entry;
+  }
+
+  // Sets the range at word at.
+  private static void putRange(int[] answer, int at, int smallest, int largest) {
+    answer[at + AnswerLayout.RANGE_SHOWN] = 1;
+    answer[at + AnswerLayout.RANGE_SMALLEST] = smallest;
+    answer[at + AnswerLayout.RANGE_LARGEST] = largest;
   }
 
   @Test
-  void refusesWhatIsNoResultText() {
-    String[] texts = {
-        "",
-        "ERROR: No data to process: a.txt\n",
-        "CM: 0-1, C1: 0-2\nAt0:1-2\n",
-        "CM: 0-1, C1: 0-2, C2: 0-3\nAt4:1-2\nx\n",
-        "CM: 0-1, C1: 0-2, C2: 0-3\nAt0:1-2; Bo0:1-2\nx\n",
+  void readsTheNumbersAndTextsOfTheAnswer() throws IOException {
+    int[] answer = NativeAnalysis.newAnswer();
+    answer[AnswerLayout.LARGEST_CM] = 40;
+    answer[AnswerLayout.LARGEST_C1] = -3;
+    answer[AnswerLayout.LARGEST_C2] = 6;
+    answer[AnswerLayout.ROWS] = 16;
+    answer[AnswerLayout.COLUMNS] = 8;
+    answer[AnswerLayout.BLOCKS] = 2;
+    putRange(answer, AnswerLayout.ATTENUATION + AnswerLayout.RANGE_INTS, -7, 9);
+    putRange(answer, AnswerLayout.BOOST + 3 * AnswerLayout.RANGE_INTS, 0, 15);
+    putRange(answer, AnswerLayout.RUN, 0, 4);
+    answer[AnswerLayout.COMMON + AnswerLayout.SETTING_FOUND] = 1;
+    answer[AnswerLayout.COMMON + AnswerLayout.SETTING_CM] = 5;
+    answer[AnswerLayout.COMMON + AnswerLayout.SETTING_C1] = 4;
+    answer[AnswerLayout.COMMON + AnswerLayout.SETTING_C2] = 1;
+    answer[AnswerLayout.COMMON + AnswerLayout.SETTING_RADIUS] = 3;
+    // Lane 3's picture is the first entry, lane 1's the second: the lanes name their entries.
+    // A third entry holds U+0000, which modified UTF-8 writes as two bytes (no path can hold it).
+    String three = "r\u00e9sum\u00e9/\ud83d\ude00_lnerr_Lane3.bmp";
+    String one = "\u20ac/a_lnerr_Lane1.bmp";
+    putTexts(answer, three, one, "a\u0000b");
+    putLane(answer, 1, 2);
+    putLane(answer, 3, 1);
+
+    NativeAnalysis.Outcome outcome = new NativeAnalysis.Outcome("the text", answer);
+    assertEquals(List.of(three, one, "a\u0000b"), outcome.texts());
+    Analysis analysis = outcome.analysis();
+    assertEquals(List.of(40, -3, 6),
+                 List.of(analysis.largestCm(), analysis.largestC1(), analysis.largestC2()));
+    assertEquals(Map.of(1, new Range(-7, 9)), analysis.attenuation());
+    assertEquals(Map.of(3, new Range(0, 15)), analysis.boost());
+    assertEquals(Optional.of(new Range(0, 4)), analysis.run());
+    assertEquals(List.of(16, 8, 2),
+                 List.of(analysis.plottedCm(), analysis.plottedC1(), analysis.plottedC2()));
+    assertEquals(Optional.of(new BestSetting(new Setting(5, 4, 1), 3)), analysis.commonSetting());
+    assertEquals(List.of(Path.of(one), Path.of(three)), analysis.pictures());
+    assertEquals(List.of(Path.of(one), Path.of(three)),
+                 analysis.lanes().stream().map(LaneAnalysis::picture).toList());
+    assertEquals(List.of(1, 3), analysis.lanes().stream().map(LaneAnalysis::lane).toList());
+    assertEquals(2, analysis.lanes().get(0).planes().size());
+    assertEquals("the text", analysis.resultText());
+  }
+
+  private record Mismatch(String what, int length, int word0, int word1, String named) {}
+
+  @Test
+  void refusesAnAnswerOfAnotherLayout() {
+    int length = AnswerLayout.LENGTH;
+    int later = AnswerLayout.LAYOUT_MARK | 3;
+    Mismatch[] cases = {
+        // A library of the first layout wrote its error, 0 for none, into word 0.
+        new Mismatch("the first layout, no error", length, 0, AnswerLayout.LENGTH,
+                     "layout 1, unnumbered (words 0/1: 0/" + length + ", " + length + " ints)"),
+        new Mismatch("the first layout, NO_DATA", length, 4, 5,
+                     "layout 1, unnumbered (words 0/1: 4/5, " + length + " ints)"),
+        new Mismatch("a later layout", length + 4, later, length + 4,
+                     "layout 3 (words 0/1: " + later + "/" + (length + 4) + ", " + (length + 4)
+                     + " ints)"),
+        new Mismatch("this layout, another length word", length, AnswerLayout.LAYOUT, length - 1,
+                     "layout 2 (words 0/1: " + AnswerLayout.LAYOUT + "/" + (length - 1) + ", "
+                     + length + " ints)"),
+        new Mismatch("this layout, a shorter array", length - 1, AnswerLayout.LAYOUT, length,
+                     "layout 2 (words 0/1: " + AnswerLayout.LAYOUT + "/" + length + ", "
+                     + (length - 1) + " ints)"),
+        new Mismatch("no layout at all", length, -1, 0,
+                     "an unknown layout (words 0/1: -1/0, " + length + " ints)"),
     };
-    for (String text : texts) {
-      assertThrows(IllegalStateException.class, () -> Analysis.rangesOf(text), text);
+    String ours = "this API reads layout 2 (words 0/1: " + AnswerLayout.LAYOUT + "/" + length + ")";
+    for (Mismatch c : cases) {
+      int[] answer = new int[c.length];
+      answer[0] = c.word0;
+      answer[1] = c.word1;
+      IllegalStateException e = assertThrows(IllegalStateException.class,
+                                             () -> new NativeAnalysis.Outcome("", answer), c.what);
+      assertTrue(e.getMessage().contains("answered in " + c.named + "; " + ours), e.getMessage());
     }
   }
 

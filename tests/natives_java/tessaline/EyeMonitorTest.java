@@ -70,12 +70,11 @@ class EyeMonitorTest {
   void analysesTheSmallFixture(PlotMode mode, @TempDir Path folder) throws Exception {
     Analysis analysis = EyeMonitor.analyse(stageSmall(folder, "small.txt"), mode);
 
-    Analysis.Ranges expected = new Analysis.Ranges(7, 9, 2, Map.of(0, new Range(0, 9)),
-                                                   Map.of(0, new Range(0, 6), 1, new Range(0, 15)),
-                                                   Optional.of(new Range(0, 0)));
-    assertEquals(expected, new Analysis.Ranges(analysis.largestCm(), analysis.largestC1(),
-                                               analysis.largestC2(), analysis.attenuation(),
-                                               analysis.boost(), analysis.run()));
+    assertEquals(List.of(7, 9, 2),
+                 List.of(analysis.largestCm(), analysis.largestC1(), analysis.largestC2()));
+    assertEquals(Map.of(0, new Range(0, 9)), analysis.attenuation());
+    assertEquals(Map.of(0, new Range(0, 6), 1, new Range(0, 15)), analysis.boost());
+    assertEquals(Optional.of(new Range(0, 0)), analysis.run());
     assertEquals(picturesOf(folder, mode.tag()), analysis.pictures());
     assertEquals("CM: 0-7, C1: 0-9, C2: 0-2\nAt0:0-9, Bo0:0-6, Bo1:0-15, Run: 0-0\n"
                  + analysis.pictures().get(1) + "\n", analysis.resultText());
@@ -88,6 +87,46 @@ class EyeMonitorTest {
       case ATTENUATION -> assertGolden("small_att_Lane0.bmp", analysis.pictures().get(0));
       case BOOST -> assertTrue(Files.size(analysis.pictures().get(1)) > 1078, "boost has pixels");
     }
+  }
+
+  // A long folder beyond ASCII (U+00E9, U+20AC and U+1F600) and wide ranges: the result text is cut
+  // at 299 characters, inside the last picture's path, while the analysis holds every range and every
+  // picture path whole, as the library made them.
+  @Test
+  void holdsEveryRangeWhereTheResultTextIsCut(@TempDir Path folder) throws Exception {
+    Path deep = folder.resolve("d".repeat(90)).resolve("\u00e9\u20ac\ud83d\ude00");
+    Files.createDirectories(deep);
+    StringBuilder lines = new StringBuilder("cm,c1,c2,l0,At0,Bo0,l1,At1,Bo1,l2,At2,Bo2,l3,At3,Bo3,run\n");
+    lines.append("1,2,3,0,-1000000000,-1000000001,0,-1000000002,-1000000003,0,-1000000004,-1000000005,0,"
+                + "-1000000006,-1000000007,7\n");
+    lines.append("0,0,0,1,1000000000,1000000001,1,1000000002,1000000003,1,1000000004,1000000005,1,"
+                + "1000000006,1000000007,0\n");
+    Path file = deep.resolve("wide.txt");
+    Files.writeString(file, lines);
+    Analysis analysis = EyeMonitor.analyse(file, PlotMode.LANE_ERRORS);
+
+    Map<Integer, Range> attenuation = new java.util.TreeMap<>(), boost = new java.util.TreeMap<>();
+    List<String> items = new ArrayList<>();
+    for (int lane = 0; lane < 4; ++lane) {
+      attenuation.put(lane, new Range(-1000000000 - 2 * lane, 1000000000 + 2 * lane));
+      items.add("At" + lane + ":" + (-1000000000 - 2 * lane) + "-" + (1000000000 + 2 * lane));
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+      boost.put(lane, new Range(-1000000001 - 2 * lane, 1000000001 + 2 * lane));
+      items.add("Bo" + lane + ":" + (-1000000001 - 2 * lane) + "-" + (1000000001 + 2 * lane));
+    }
+    String whole = "CM: 0-1, C1: 0-2, C2: 0-3\n" + String.join(", ", items) + ", Run: 0-7\n"
+                   + deep.resolve("wide_lnerr_Lane3.bmp") + "\n";
+    String text = analysis.resultText();
+    assertTrue(whole.startsWith(text) && text.length() < whole.length() - 10, text);
+    assertEquals(attenuation, analysis.attenuation());
+    assertEquals(boost, analysis.boost());
+    assertEquals(Optional.of(new Range(0, 7)), analysis.run());
+    List<Path> pictures = new ArrayList<>();
+    for (int lane = 0; lane < 4; ++lane) pictures.add(deep.resolve("wide_lnerr_Lane" + lane + ".bmp"));
+    assertEquals(pictures, analysis.pictures());
+    assertEquals(pictures, analysis.lanes().stream().map(LaneAnalysis::picture).toList());
+    for (Path picture : pictures) assertTrue(Files.size(picture) > 1078, picture.toString());
   }
 
   @Test
