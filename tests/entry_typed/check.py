@@ -314,7 +314,10 @@ def expected_json(analysis, input_path, mode, axes):
                       "zeroSettings": [[s["cm"], s["c1"], s["c2"]] for s in lane["zeroSettings"]]})
     expect_equal(analysis["pictures"], [lane["picture"] for lane in lanes], "the pictures are the lanes'")
     last = analysis["pictures"][-1] if analysis["pictures"] else ""
-    expect(analysis["resultText"].endswith("\n" + last + "\n"), "the result text ends with the last picture")
+    text = analysis["resultText"]
+    # A text cut at its 299 characters ends inside the last picture's path.
+    cut = len(text.encode()) == 299 and text.count("\n") == 2 and last.startswith(text.split("\n")[2])
+    expect(text.endswith("\n" + last + "\n") or cut, "the result text ends with the last picture")
     return {"input": input_path, "mode": mode, "axes": list(axes),
             "largest": {"cm": analysis["largestCm"], "c1": analysis["largestC1"],
                         "c2": analysis["largestC2"]},
@@ -343,8 +346,27 @@ def json_inputs(opts, folder):
     stage(fixture(opts, "small.txt"), folder, "small.txt")
     stage(fixture(opts, "repeat.txt"), folder, "repeat.txt")
     columns_file(os.path.join(folder, "two.txt"), (1, 3), run=False, att_bo=False, cm=True, seed=4)
+    os.makedirs(os.path.join(folder, WIDE_FOLDER), exist_ok=True)
+    wide_file(os.path.join(folder, WIDE_FOLDER, "wide.txt"))
     return [("sample.txt", (1, 0, 2)), ("small.txt", (1, 0, 2)), ("small.txt", (0, 1, 2)),
-            ("repeat.txt", (1, 0, 2)), ("two.txt", (2, 1, 0))]
+            ("repeat.txt", (1, 0, 2)), ("two.txt", (2, 1, 0)), (WIDE_FOLDER + "/wide.txt", (1, 0, 2))]
+
+
+# A folder whose name makes the result text of wide.txt longer than its 299 characters.
+WIDE_FOLDER = "w" * 200
+
+
+def wide_file(path):
+    """Four lanes, each with an attenuation and a boost column of ten-digit values, and a run column:
+    the summary's widest ranges."""
+    rows = [[1, 2, 3], [0, 0, 0]]
+    for lane in range(4):
+        for k, sign in enumerate((-1, 1)):
+            rows[k] += [k, sign * (1000000000 + 2 * lane), sign * (1000000001 + 2 * lane)]
+    rows[0].append(7)
+    rows[1].append(0)
+    names = ["cm", "c1", "c2"] + ["l%d,At%d,Bo%d" % (lane, lane, lane) for lane in range(4)] + ["run"]
+    return write_file(path, ",".join(names), rows)
 
 
 def case_command_json(opts):
@@ -361,6 +383,12 @@ def case_command_json(opts):
         printed = json_output(process, 0, what)
         expect(isinstance(printed.pop("format", None), int), what + ": no format number")
         expect_equal(printed, expected_json(typed_analysis(outcome, what), path, "lnerr", axes), what)
+        if path.startswith(WIDE_FOLDER):
+            # The result text is cut inside the last picture's path; the JSON holds every range.
+            expect(not typed_analysis(outcome, what)["resultText"].endswith(".bmp\n"),
+                   what + ": the result text is not cut")
+            expect_equal((len(printed["attenuation"]), len(printed["boost"]), printed["run"] is None),
+                         (4, 4, False), what + ": the ranges")
 
 
 def case_require_radius(opts):

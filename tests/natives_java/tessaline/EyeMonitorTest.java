@@ -129,6 +129,26 @@ class EyeMonitorTest {
     for (Path picture : pictures) assertTrue(Files.size(picture) > 1078, picture.toString());
   }
 
+  // The library refuses, through the JVM, an array of the first layout (a jar of that version hands
+  // over zeros of its own length) before it reads or writes anything: no picture appears.
+  @Test
+  void theLibraryRefusesAnArrayOfAnotherLayout(@TempDir Path folder) throws Exception {
+    Path file = stageSmall(folder, "small.txt");
+    NativeLoader.load();
+    for (int length : new int[] {AnswerLayout.LENGTH - 24, AnswerLayout.LENGTH}) {
+      int[] answer = new int[length];
+      IllegalStateException e = assertThrows(IllegalStateException.class,
+          () -> NativeAnalysis.run(file.toString(), 1, 0, 2, 2, answer));
+      assertEquals("the answer array is of layout 1, unnumbered (words 0/1: 0/0, " + length
+                   + " ints long); this TessalineInterface answers in layout 2 (words 0/1: "
+                   + AnswerLayout.LAYOUT + "/" + AnswerLayout.LENGTH + ")", e.getMessage());
+      assertTrue(Arrays.stream(answer).allMatch(word -> word == 0), "the array stays as it was");
+    }
+    try (Stream<Path> left = Files.list(folder)) {
+      assertEquals(List.of(file), left.toList());
+    }
+  }
+
   @Test
   void theAxesReachTheLibraryInTheirOrder(@TempDir Path folder) throws Exception {
     Analysis usual = EyeMonitor.analyse(stageSmall(folder, "usual/small.txt"),
