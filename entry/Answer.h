@@ -33,8 +33,8 @@ constexpr std::int32_t kAnswerLayoutNumber = 2;
 constexpr std::int32_t kAnswerLayoutMark = 0x54410000;
 constexpr std::int32_t kAnswerLayout = kAnswerLayoutMark | kAnswerLayoutNumber;
 
-// The bytes of the answer's text region: room for a picture path of 255 bytes per lane, with the
-// length before each, and for a few hundred bytes more.
+// The bytes of the answer's text region: room for a picture path of 255 bytes per lane, each with
+// its length before it (1028 bytes), and for a thousand bytes more.
 constexpr int kAnswerTextBytes = 2048;
 
 // Why a margin stops, for each axis and direction.

@@ -210,9 +210,8 @@ final class NativeAnalysis {
   }
 
   // Loads the library unless it is loaded (each call tries again after a failed load, which throws
-  // UnsatisfiedLinkError), then calls it. Throws IllegalStateException when the library answers in
-  // another layout, or (a library of the first layout, which refused an array only when it was too
-  // short) when it returned no text.
+  // UnsatisfiedLinkError), then calls it. Throws IllegalStateException when the library refuses the
+  // array or answers in another layout, or returns no text.
   static Outcome call(String path, int columnSelector, int rowSelector, int blockSelector,
                       int plotMode) {
     NativeLoader.load();

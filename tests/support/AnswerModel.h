@@ -244,7 +244,10 @@ inline std::vector<std::string> texts(const AnswerText& region) {
   for (int at = 0; at + 2 <= region.bytes;) {
     const int length = byte(at) << 8 | byte(at + 1);
     at += 2;
-    if (at + length > region.bytes) return entries.push_back("<past the end>"), entries;
+    if (at + length > region.bytes) {
+      entries.push_back("<past the end>");
+      break;
+    }
     std::string entry;
     for (int k = 0; k < length; ++k) entry += static_cast<char>(byte(at + k));
     entries.push_back(entry);
