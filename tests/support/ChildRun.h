@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,6 +50,7 @@ struct ChildCall {
   int rowSelector = 0;
   int blockSelector = 2;
   long long fileSizeLimit = -1;
+  std::function<void()> prepare;  // run in the child just before the call, when set
 };
 
 // Whole content of the file at path; empty when it cannot be read.
@@ -154,6 +156,7 @@ inline ChildOutcome RunInChild(const ChildCall& call) {
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     resetToLoadState();
+    if (call.prepare) call.prepare();
     _main(1, call.path.c_str(), "", call.columnSelector, call.rowSelector, call.blockSelector,
           call.plotMode);
     std::exit(0);

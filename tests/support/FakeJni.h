@@ -44,13 +44,23 @@ struct FakeIntArray {
   jintArray get() { return reinterpret_cast<jintArray>(this); }
 };
 
+// A lock of a flag, which every C++ runtime has (some Windows cross compilers give no std::mutex).
+struct SpinLock {
+  std::atomic_flag taken = ATOMIC_FLAG_INIT;
+  void lock() {
+    while (taken.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void unlock() { taken.clear(std::memory_order_release); }
+};
+
 // What all environments saw: calls of the functions the entry point must not use, and the strings
 // made by NewStringUTF (owned here).
 struct Record {
   std::atomic<int> unexpectedCalls{0};
   std::atomic<int> newStringCalls{0};
   std::atomic<bool> failNewString{false};
-  std::mutex lock;
+  SpinLock lock;
   std::vector<FakeString*> made;
   ~Record() {
     for (FakeString* s : made) delete s;
@@ -93,7 +103,7 @@ inline jstring JNICALL fNewStringUTF(JNIEnv*, const char* utf) {
   ++record().newStringCalls;
   if (utf == nullptr || record().failNewString) return nullptr;
   FakeString* made = new FakeString(utf);
-  std::lock_guard<std::mutex> guard(record().lock);
+  std::lock_guard<SpinLock> guard(record().lock);
   record().made.push_back(made);
   return made->get();
 }
