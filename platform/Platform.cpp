@@ -147,6 +147,8 @@ bool fRandomBytes(unsigned char* bytes, std::size_t size) {
 
 void fAdviseLargePages(void*, std::size_t) {}
 
+}  // namespace
+
 #else
 #include <fcntl.h>
 #include <pthread.h>

@@ -17,6 +17,7 @@
 #include "graphics/BmpWriter.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "input/FileDate.h"
 #include "platform/Platform.h"
 #include "platform/Result.h"
 
@@ -261,22 +262,19 @@ const std::vector<SysFaultCase>& SysFaultCases() {
   return cases;
 }
 
-const SysFaultCase* FindSysFaultCase(const std::string& name) {
-  for (const SysFaultCase& c : SysFaultCases()) {
-    if (name == c.name) return &c;
-  }
-  return nullptr;
-}
-
 std::string SysFaultInput(const std::string& folder) { return folder + "/in.txt"; }
 
-std::string PrepareSysFaultFolder(const std::string& base, const SysFaultCase& c) {
-  const Reference& reference = fReference(base);
+std::string SysFaultFolder(const std::string& base, const SysFaultCase& c) {
   std::string name = c.name;
   for (char& letter : name) {
     if (letter == ' ' || letter == '\'') letter = '_';
   }
-  const std::string folder = base + "/" + name;
+  return base + "/" + name;
+}
+
+std::string PrepareSysFaultFolder(const std::string& base, const SysFaultCase& c) {
+  const Reference& reference = fReference(base);
+  const std::string folder = SysFaultFolder(base, c);
   fs::remove_all(folder);
   fs::create_directories(folder);
   fWrite(SysFaultInput(folder), fInputText());
@@ -332,8 +330,15 @@ std::string RunSysFaultCase(const std::string& base, const SysFaultCase& c) {
   fTypedCall(folder, &text);
   const bool failed = !c.error.empty();
   std::string wrong = fHeld(failed);
-  // The model of the pictures reads the file's date as the call did, with the faults still in place.
-  if (!failed && c.undated) {
+  // Without a date the caption reads "-- Lane k": the model of the pictures, painted with the faults
+  // still in place, reads the same empty date texts as the call did.
+  const bool succeeded = std::string(returnMessage).rfind("ERROR: ", 0) != 0;
+  if (!failed && c.undated && succeeded) {
+    char month[kDateTextBytes], day[kDateTextBytes], year[kDateTextBytes];
+    GetFileDate(month, day, year, SysFaultInput(folder).c_str());
+    if (month[0] != '\0' || day[0] != '\0' || year[0] != '\0') {
+      wrong += std::string("the file still has a date: ") + year + "-" + month + "-" + day + "\n";
+    }
     if (const char* model = ModelCheckPictures((folder + "/in").c_str(), "in",
                                                SysFaultInput(folder).c_str(), 1, 0, 2, kLaneErrors)) {
       wrong += std::string(model) + "\n";

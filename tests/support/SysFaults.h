@@ -67,11 +67,12 @@ struct SysFaultCase {
 // Every case of the fault table.
 const std::vector<SysFaultCase>& SysFaultCases();
 
-// The case named name; null when none is.
-const SysFaultCase* FindSysFaultCase(const std::string& name);
+// The case's folder below base: base/<its name, blanks and apostrophes as "_">.
+std::string SysFaultFolder(const std::string& base, const SysFaultCase& c);
 
-// Makes the case's folder below base afresh, with the input and the older pictures, and returns the
-// folder (base/<name without blanks>). The input's time is that of the reference call's input.
+// Makes the case's folder below base afresh, with the input and the older pictures, and returns it.
+// The input's time is that of the input of a call without faults, made in base/reference by the first
+// case prepared in the process.
 std::string PrepareSysFaultFolder(const std::string& base, const SysFaultCase& c);
 
 // The input path of the case's folder.
