@@ -1,11 +1,12 @@
 # tests/cross/CrossTests.cmake
 #
 # What the tests of every cross-built native share (tests/windows_wine.cmake, tests/aarch64_qemu.cmake
-# include it): a build fixture that cross-compiles the library and the test host into the native's
-# folder, call cases under the native's runner, and comparisons of its pictures, and of its typed
-# entry's answers, with those of this machine's build. A module first names its platform's test prefix, runner and environment with
-# tessaline_cross_platform, then adds cases with tessaline_cross_call, tessaline_cross_compare and
-# tessaline_cross_typed.
+# include it): a build fixture that cross-compiles the library and the test programs into the native's
+# folder, call cases under the native's runner, comparisons of its pictures, and of its typed entry's
+# answers, with those of this machine's build, and the platform layer's fault table on the native's
+# own implementations. A module first names its platform's test prefix, runner and environment with
+# tessaline_cross_platform, then adds cases with tessaline_cross_call, tessaline_cross_compare,
+# tessaline_cross_typed and tessaline_cross_faults.
 include_guard(GLOBAL)
 
 set(TESSALINE_CROSS_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}")

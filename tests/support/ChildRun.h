@@ -41,8 +41,9 @@ struct ChildOutcome {
   std::string errors;   // everything the child wrote on standard error
 };
 
-// What a child call is asked to do: the call's arguments and the limit on the size of any file it
-// writes (RLIMIT_FSIZE, with SIGXFSZ ignored so that a write beyond it just fails); -1 for none.
+// What a child call is asked to do: the call's arguments, the limit on the size of any file it
+// writes (RLIMIT_FSIZE, with SIGXFSZ ignored so that a write beyond it just fails; -1 for none), and
+// what the child does first (a fault test arms its faults there).
 struct ChildCall {
   std::string path;
   int plotMode = 2;
