@@ -14,6 +14,7 @@
 #include "analysis/ColorScale.h"
 #include "entry/Answer.h"
 #include "entry/LanePlot.h"
+#include "input/LineReader.h"
 #include "input/Parser.h"
 #include "input/Table.h"
 #include "input/TextUtil.h"
@@ -73,8 +74,8 @@ void fReadInput() {
   if (pInFile == nullptr) errorout(kMessageOpenInput, sInputPath);
   fTablePrepare();
   fReadLines(pInFile, sLine);
-  // The reader takes a failed read for the end of the stream; the stream remembers that it failed.
-  if (std::ferror(pInFile) != 0) errorout(kMessageRead, sInputPath);
+  // The reader takes a failed read for the end of the stream, and remembers that it failed.
+  if (ReadLineFailed) errorout(kMessageRead, sInputPath);
   std::fclose(pInFile);
   pInFile = nullptr;
 }

@@ -1,15 +1,18 @@
 // input/LineReader.cpp
 //
-// The buffered line reader: blocks of kReadBlock bytes from the stream, split at line feeds into the
-// caller's buffer. When a block is read, the reader notes where its last line feed stands, so that the
+// The buffered line reader: blocks of kReadBlock bytes from the stream (read through the platform
+// layer), split at line feeds into the caller's buffer. When a block is read, the reader notes where its last line feed stands, so that the
 // whole lines it holds can be shown where they stand.
 #include "input/LineReader.h"
 
 #include <cstring>
 
+#include "platform/Platform.h"
+
 char ReadLineBuffer[kReadBlock + kReadSlack];
 char* ReadLineCurPtr = ReadLineBuffer;
 std::int32_t ReadLineCurLen = 0;
+bool ReadLineFailed = false;
 
 namespace {
 
@@ -31,8 +34,11 @@ bool fHoldsZero(const char* text, std::int64_t bytes) {
 
 }  // namespace
 
-// Forgets whatever is left of the block of the previous stream.
-void ReadLineInit() { ReadLineCurLen = 0; }
+// Forgets whatever is left of the block of the previous stream, and its failure.
+void ReadLineInit() {
+  ReadLineCurLen = 0;
+  ReadLineFailed = false;
+}
 
 // Hands out the next line of stream, cut to size - 1 bytes.
 int ReadLine(std::FILE* stream, char* line, int size) {
@@ -44,7 +50,9 @@ int ReadLine(std::FILE* stream, char* line, int size) {
   char last = '\0';              // the last byte stored, as read from the block
   for (;;) {
     if (ReadLineCurLen == 0) {
-      ReadLineCurLen = static_cast<std::int32_t>(std::fread(ReadLineBuffer, 1, kReadBlock, stream));
+      const long long stored = SysReadBlock(stream, ReadLineBuffer, kReadBlock);
+      ReadLineFailed = ReadLineFailed || stored < 0;
+      ReadLineCurLen = stored < 0 ? 0 : static_cast<std::int32_t>(stored);
       if (ReadLineCurLen == 0) {
         if (count == 0) return -1;
         break;

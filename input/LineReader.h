@@ -31,14 +31,18 @@ extern char* ReadLineCurPtr;
 // Bytes of ReadLineBuffer not yet handed out; 0 makes the next ReadLine read a new block.
 extern std::int32_t ReadLineCurLen;
 
+// Whether a read of the stream failed since ReadLineInit. ReadLine takes a failed read for the end of
+// the stream; the caller that has read to the end asks here whether it was one.
+extern bool ReadLineFailed;
+
 // Resets the reader so that the next ReadLine starts a new stream; what was left of the last one is
-// discarded.
+// discarded, and ReadLineFailed is cleared.
 void ReadLineInit();
 
 // Copies the next line of stream into line (at most size - 1 bytes and a terminator; the rest of a longer
 // line is consumed and dropped) and returns the line's full length, less one when a carriage return that
 // ended the stored text was removed. Returns -1, leaving line untouched, when the stream has no further
-// line; a read error counts as the end. A size of 0 (or less) returns 0 at once and reads nothing.
+// line; a read error counts as the end, and sets ReadLineFailed. A size of 0 (or less) returns 0 at once and reads nothing.
 //   ReadLineInit(); while (ReadLine(file, buf, sizeof buf) >= 0) use(buf);
 int ReadLine(std::FILE* stream, char* line, int size);
 

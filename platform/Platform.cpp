@@ -2,8 +2,10 @@
 //
 // Every operation of platform/Platform.h. Each build first gives the few system calls it differs in
 // (Windows: the C runtime's wide functions and the system's own lock; Linux: POSIX calls), each under
-// the same name and taking paths as the system spells them; the operations themselves, which
-// convert the JVM's paths and call these, are written once below.
+// the same name and taking paths as the system spells them, and the operations that need no path;
+// the operations on paths, which convert the JVM's paths and call these, and the read of the input
+// are written once below. All of them are the real entries of the table SysCalls, through which each
+// Sys function calls, at the end.
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -22,6 +24,9 @@
 //                         returns its descriptor, or -1 with errno set
 //   fRename(a, b)         puts the file a in the place of b, replacing what is there; 0 or -1
 //   fUnlink(p)            removes the file p; 0 or -1
+// and the real functions of the operations that take no path: fLock, fUnlock, fLocalTime,
+// fFolderLength, fWriteSome, fCommitAndClose, fRandomBytes and fAdviseLargePages, each doing what the
+// Sys function of its name promises.
 #ifdef _WIN32
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600  // slim reader/writer locks
@@ -93,18 +98,16 @@ int fRename(const NativeChar* from, const NativeChar* to) {
 
 int fUnlink(const NativeChar* path) { return _wunlink(path); }
 
-}  // namespace
+void fLock() { AcquireSRWLockExclusive(&iCallLock); }
+void fUnlock() { ReleaseSRWLockExclusive(&iCallLock); }
 
-void SysLock() { AcquireSRWLockExclusive(&iCallLock); }
-void SysUnlock() { ReleaseSRWLockExclusive(&iCallLock); }
-
-bool SysLocalTime(std::int64_t seconds, std::tm* local) {
+bool fLocalTime(std::int64_t seconds, std::tm* local) {
   const __time64_t time = seconds;
   _tzset();
   return _localtime64_s(local, &time) == 0;
 }
 
-std::size_t SysFolderLength(const char* path) {
+std::size_t fFolderLength(const char* path) {
   const char* end = nullptr;
   for (const char* at = path; *at != '\0'; ++at) {
     if (*at == '/' || *at == '\\' || *at == ':') end = at + 1;
@@ -112,11 +115,11 @@ std::size_t SysFolderLength(const char* path) {
   return end != nullptr ? static_cast<std::size_t>(end - path) : 0;
 }
 
-long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
+long long fWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   return _write(fd, bytes, static_cast<unsigned>(size < kMaxWriteChunk ? size : kMaxWriteChunk));
 }
 
-int SysCommitAndClose(int fd) {
+int fCommitAndClose(int fd) {
   const int committed = _commit(fd);
   const int closed = _close(fd);
   return committed == 0 && closed == 0 ? 0 : -1;
@@ -125,7 +128,7 @@ int SysCommitAndClose(int fd) {
 // RtlGenRandom, which advapi32.dll exports as SystemFunction036: the generator behind the C runtime's
 // rand_s, taken directly so that nothing falls back to a predictable one where rand_s is missing. The
 // DLL is loaded once by its full path in the system folder, never through the search path, and kept.
-bool SysRandomBytes(unsigned char* bytes, std::size_t size) {
+bool fRandomBytes(unsigned char* bytes, std::size_t size) {
   using Generate = BOOLEAN(WINAPI*)(PVOID, ULONG);
   static const Generate generate = []() -> Generate {
     static const wchar_t kName[] = L"\\advapi32.dll";
@@ -142,7 +145,9 @@ bool SysRandomBytes(unsigned char* bytes, std::size_t size) {
   return size <= 256 && generate != nullptr && generate(bytes, static_cast<ULONG>(size));
 }
 
-void SysAdviseLargePages(void*, std::size_t) {}
+void fAdviseLargePages(void*, std::size_t) {}
+
+}  // namespace
 
 #else
 #include <fcntl.h>
@@ -207,24 +212,22 @@ int fRename(const NativeChar* from, const NativeChar* to) { return std::rename(f
 
 int fUnlink(const NativeChar* path) { return unlink(path); }
 
-}  // namespace
+void fLock() { pthread_mutex_lock(&iCallLock); }
+void fUnlock() { pthread_mutex_unlock(&iCallLock); }
 
-void SysLock() { pthread_mutex_lock(&iCallLock); }
-void SysUnlock() { pthread_mutex_unlock(&iCallLock); }
-
-bool SysLocalTime(std::int64_t seconds, std::tm* local) {
+bool fLocalTime(std::int64_t seconds, std::tm* local) {
   const std::time_t time = static_cast<std::time_t>(seconds);
   if (static_cast<std::int64_t>(time) != seconds) return false;
   tzset();  // take up the process's current time zone, as localtime would
   return localtime_r(&time, local) != nullptr;
 }
 
-std::size_t SysFolderLength(const char* path) {
+std::size_t fFolderLength(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash != nullptr ? static_cast<std::size_t>(slash + 1 - path) : 0;
 }
 
-long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
+long long fWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   ssize_t written;
   do {
     written = write(fd, bytes, size < kMaxWriteChunk ? size : kMaxWriteChunk);
@@ -232,32 +235,43 @@ long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   return written;
 }
 
-int SysCommitAndClose(int fd) {
+int fCommitAndClose(int fd) {
   const int committed = fsync(fd);
   const int closed = close(fd);
   return committed == 0 && closed == 0 ? 0 : -1;
 }
 
 // getentropy draws on the kernel's generator and waits only until it is first seeded, early in a boot.
-bool SysRandomBytes(unsigned char* bytes, std::size_t size) { return getentropy(bytes, size) == 0; }
+bool fRandomBytes(unsigned char* bytes, std::size_t size) { return getentropy(bytes, size) == 0; }
 
-void SysAdviseLargePages(void* start, std::size_t bytes) { madvise(start, bytes, MADV_HUGEPAGE); }
+void fAdviseLargePages(void* start, std::size_t bytes) { madvise(start, bytes, MADV_HUGEPAGE); }
+
+}  // namespace
 
 #endif
 
-// ---- The operations on paths, the same on every build. ----
+// ---- The operations on paths and streams, the same on every build, and the table. ----
 
-std::FILE* SysOpenInput(const char* path) {
+namespace {
+
+std::FILE* fOpenInput(const char* path) {
   NativeChar native[kNativePathSize];
   return fNativePath(path, native) ? fOpenRegularText(native) : nullptr;
 }
 
-bool SysModTime(const char* path, std::int64_t* seconds) {
+// The stream's error indicator stays set once a read has failed, so the read that finds nothing
+// more after a failure reports it.
+long long fReadBlock(std::FILE* stream, char* bytes, std::size_t size) {
+  const std::size_t stored = std::fread(bytes, 1, size, stream);
+  return stored == 0 && std::ferror(stream) != 0 ? -1 : static_cast<long long>(stored);
+}
+
+bool fModTime(const char* path, std::int64_t* seconds) {
   NativeChar native[kNativePathSize];
   return fNativePath(path, native) && fRegularModTime(native, seconds);
 }
 
-int SysCreateNew(const char* path, bool* taken) {
+int fCreateNew(const char* path, bool* taken) {
   *taken = false;
   NativeChar native[kNativePathSize];
   if (!fNativePath(path, native)) return -1;
@@ -266,13 +280,66 @@ int SysCreateNew(const char* path, bool* taken) {
   return fd;
 }
 
-int SysReplace(const char* from, const char* to) {
+int fReplace(const char* from, const char* to) {
   NativeChar nativeFrom[kNativePathSize], nativeTo[kNativePathSize];
   if (!fNativePath(from, nativeFrom) || !fNativePath(to, nativeTo)) return -1;
   return fRename(nativeFrom, nativeTo);
 }
 
-int SysRemove(const char* path) {
+int fRemove(const char* path) {
   NativeChar native[kNativePathSize];
   return fNativePath(path, native) ? fUnlink(native) : -1;
 }
+
+// The table of this build's real functions.
+constexpr SysCalls fRealCalls() {
+  SysCalls calls{};
+  calls.lock = &fLock;
+  calls.unlock = &fUnlock;
+  calls.openInput = &fOpenInput;
+  calls.readBlock = &fReadBlock;
+  calls.modTime = &fModTime;
+  calls.localTime = &fLocalTime;
+  calls.folderLength = &fFolderLength;
+  calls.createNew = &fCreateNew;
+  calls.writeSome = &fWriteSome;
+  calls.commitAndClose = &fCommitAndClose;
+  calls.replace = &fReplace;
+  calls.remove = &fRemove;
+  calls.randomBytes = &fRandomBytes;
+  calls.adviseLargePages = &fAdviseLargePages;
+  return calls;
+}
+
+}  // namespace
+
+#if defined(TESSALINE_SYS_REPLACEABLE)
+const SysCalls kSysRealCalls = fRealCalls();
+SysCalls iSysCalls = fRealCalls();
+#else
+namespace {
+// Fixed, so that the compiler calls the real functions directly.
+constexpr SysCalls iSysCalls = fRealCalls();
+}  // namespace
+#endif
+
+// ---- Each operation through its entry of the table. ----
+
+void SysLock() { iSysCalls.lock(); }
+void SysUnlock() { iSysCalls.unlock(); }
+std::FILE* SysOpenInput(const char* path) { return iSysCalls.openInput(path); }
+long long SysReadBlock(std::FILE* stream, char* bytes, std::size_t size) {
+  return iSysCalls.readBlock(stream, bytes, size);
+}
+bool SysModTime(const char* path, std::int64_t* seconds) { return iSysCalls.modTime(path, seconds); }
+bool SysLocalTime(std::int64_t seconds, std::tm* local) { return iSysCalls.localTime(seconds, local); }
+std::size_t SysFolderLength(const char* path) { return iSysCalls.folderLength(path); }
+int SysCreateNew(const char* path, bool* taken) { return iSysCalls.createNew(path, taken); }
+long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
+  return iSysCalls.writeSome(fd, bytes, size);
+}
+int SysCommitAndClose(int fd) { return iSysCalls.commitAndClose(fd); }
+int SysReplace(const char* from, const char* to) { return iSysCalls.replace(from, to); }
+int SysRemove(const char* path) { return iSysCalls.remove(path); }
+bool SysRandomBytes(unsigned char* bytes, std::size_t size) { return iSysCalls.randomBytes(bytes, size); }
+void SysAdviseLargePages(void* start, std::size_t bytes) { iSysCalls.adviseLargePages(start, bytes); }

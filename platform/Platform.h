@@ -1,13 +1,21 @@
 // platform/Platform.h
 //
 // Everything in which the Windows and the Linux builds differ, one narrow function per operation:
-// opening the input, a file's status and the local time, creating, flushing, renaming and removing a
-// picture file, unpredictable bytes for the names of its temporary file, the large-page advice for
-// the measurement table, and the lock that keeps calls from overlapping. Paths come in as the JVM's modified UTF-8 and are converted here (platform/PathText)
-// just before the system sees them; a path that cannot be converted is a file that cannot be opened.
-// No other module of the library tests which platform it is built for. Beside this module,
-// platform/GlibcFloor.cpp lets the Linux natives load on older C libraries; it is linked into them
-// only and nothing calls it.
+// opening and reading the input, a file's status and the local time, creating, flushing, renaming and
+// removing a picture file, unpredictable bytes for the names of its temporary file, the large-page
+// advice for the measurement table, and the lock that keeps calls from overlapping. Paths come in as
+// the JVM's modified UTF-8 and are converted here (platform/PathText) just before the system sees
+// them; a path that cannot be converted is a file that cannot be opened. No other module of the
+// library tests which platform it is built for. Beside this module, platform/GlibcFloor.cpp lets the
+// Linux natives load on older C libraries; it is linked into them only and nothing calls it.
+//
+// Every Sys function calls its entry of one table, SysCalls, whose entries are the real functions of
+// the build. In the library that table is fixed. A test build of this module (compiled with
+// TESSALINE_SYS_REPLACEABLE) makes it a variable, iSysCalls, in which a test puts a function of its
+// own to make one operation fail, and from which it calls on to the real one in kSysRealCalls:
+//   iSysCalls.writeSome = [](int, const unsigned char*, std::size_t) -> long long { return -1; };
+//   ... the call under test ...
+//   iSysCalls = kSysRealCalls;
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +41,12 @@ void SysUnlock();
 // links followed): a folder, a FIFO, a device or a socket, any of which would block the call or never
 // end it.
 std::FILE* SysOpenInput(const char* path);
+
+// Reads up to size bytes of stream into bytes and returns how many it stored; less than size only at
+// the end of the stream or where it failed. Returns -1 when it stores none and the stream has failed,
+// now or at an earlier read (a failure stays with the stream), so that a reader that reads on to the
+// end learns of every failure.
+long long SysReadBlock(std::FILE* stream, char* bytes, std::size_t size);
 
 // Stores the last modification time of the regular file at path (symbolic links followed) in
 // *seconds, counted from 1970-01-01 UTC. Returns false when the path cannot be queried or is not a
@@ -71,3 +85,30 @@ bool SysRandomBytes(unsigned char* bytes, std::size_t size);
 // Asks the system, where it can, to back bytes of memory from start with large pages; no effect
 // elsewhere and never a failure.
 void SysAdviseLargePages(void* start, std::size_t bytes);
+
+// The table the Sys functions call through: one entry per function, named after it, of its type.
+struct SysCalls {
+  void (*lock)();
+  void (*unlock)();
+  std::FILE* (*openInput)(const char* path);
+  long long (*readBlock)(std::FILE* stream, char* bytes, std::size_t size);
+  bool (*modTime)(const char* path, std::int64_t* seconds);
+  bool (*localTime)(std::int64_t seconds, std::tm* local);
+  std::size_t (*folderLength)(const char* path);
+  int (*createNew)(const char* path, bool* taken);
+  long long (*writeSome)(int fd, const unsigned char* bytes, std::size_t size);
+  int (*commitAndClose)(int fd);
+  int (*replace)(const char* from, const char* to);
+  int (*remove)(const char* path);
+  bool (*randomBytes)(unsigned char* bytes, std::size_t size);
+  void (*adviseLargePages)(void* start, std::size_t bytes);
+};
+
+#if defined(TESSALINE_SYS_REPLACEABLE)
+// Test builds only. The table every Sys function calls through, the real functions at load; a test
+// changes an entry to make an operation fail, and puts kSysRealCalls back when it is done.
+extern SysCalls iSysCalls;
+
+// The real functions of this build, each where the table holds it at load.
+extern const SysCalls kSysRealCalls;
+#endif

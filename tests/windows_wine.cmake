@@ -4,8 +4,9 @@
 # scripts and the test host). For each, <prefix>_build cross-compiles TessalineInterface.dll and the
 # test host into its folder, <prefix>_wine_prefix prepares a Wine prefix of its own in the build tree
 # and keeps its server running until <prefix>_wine_stop; then the DLL's export and import tables are
-# checked, its entry point is called under Wine on fixture files, and its pictures are compared byte
-# for byte with those of the Linux build. The 32-bit tests are named windows_*, the 64-bit ones
+# checked, its entry point is called under Wine on fixture files, its pictures are compared byte
+# for byte with those of the Linux build, and the platform layer's fault table runs on its Windows
+# implementations (FaultHost). The 32-bit tests are named windows_*, the 64-bit ones
 # windows_x64_*.
 if(NOT TESSALINE_ALL_NATIVES)
   return()
@@ -41,7 +42,7 @@ foreach(platform IN LISTS platforms)
   set(environment "WINEPREFIX=${wineprefix_${platform}}" ${winearch_${platform}} "WINEDEBUG=-all"
                   "WINEDLLOVERRIDES=mscoree,mshtml=")
   tessaline_cross_platform(${platform} PREFIX ${prefix} RUNNER ${loader_${platform}}
-                           ENVIRONMENT ${environment})
+                           ENVIRONMENT ${environment} PROGRAMS FaultHost)
 
   add_test(NAME ${prefix}_wine_prefix
            COMMAND ${CMAKE_COMMAND} -DWINE=${loader_${platform}} -DWINESERVER=${TESSALINE_WINESERVER}
@@ -68,4 +69,5 @@ foreach(platform IN LISTS platforms)
                        EXPECT "CM: 0-15, C1: 0-15, C2: 0-3\nAt0:3-7, Bo0:1-3\nsub\\small_boost_Lane0.bmp\n"
                        PICTURES sub/small_boost_Lane0.bmp FIXTURES ${prefix}_wine)
   tessaline_cross_compare_all(${platform} ${prefix}_wine)
+  tessaline_cross_faults(${platform} ${prefix}_wine)
 endforeach()

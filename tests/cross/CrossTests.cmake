@@ -1,11 +1,12 @@
 # tests/cross/CrossTests.cmake
 #
 # What the tests of every cross-built native share (tests/windows_wine.cmake, tests/aarch64_qemu.cmake
-# include it): a build fixture that cross-compiles the library and the test host into the native's
-# folder, call cases under the native's runner, and comparisons of its pictures, and of its typed
-# entry's answers, with those of this machine's build. A module first names its platform's test prefix, runner and environment with
-# tessaline_cross_platform, then adds cases with tessaline_cross_call, tessaline_cross_compare and
-# tessaline_cross_typed.
+# include it): a build fixture that cross-compiles the library and the test programs into the native's
+# folder, call cases under the native's runner, comparisons of its pictures, and of its typed entry's
+# answers, with those of this machine's build, and the platform layer's fault table on the native's
+# own implementations. A module first names its platform's test prefix, runner and environment with
+# tessaline_cross_platform, then adds cases with tessaline_cross_call, tessaline_cross_compare,
+# tessaline_cross_typed and tessaline_cross_faults.
 include_guard(GLOBAL)
 
 set(TESSALINE_CROSS_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}")
@@ -28,12 +29,13 @@ cmake_host_system_information(RESULT TESSALINE_CORES QUERY NUMBER_OF_LOGICAL_COR
 
 # Names platform's tests: every test name starts with PREFIX; RUNNER runs the platform's programs
 # here and ENVIRONMENT is what it needs (the date labels of both builds are read in one time zone,
-# UTC, which is added). Adds the fixture test <prefix>_build, which cross-compiles the library and
-# the test host NativeHost into the platform's folder (the library is already there when the main
-# build has made tessaline.jar), and sets for the platform's other tests TESSALINE_CROSS_HOST_<platform>
-# and TESSALINE_CROSS_LIBRARY_<platform>.
+# UTC, which is added). Adds the fixture test <prefix>_build, which cross-compiles the library, the
+# test host NativeHost and the further test programs PROGRAMS (targets of tests/cross) into the
+# platform's folder (the library is already there when the main build has made tessaline.jar), and
+# sets for the platform's other tests TESSALINE_CROSS_FOLDER_<platform> (where the test programs
+# land, in tests/cross), TESSALINE_CROSS_HOST_<platform> and TESSALINE_CROSS_LIBRARY_<platform>.
 function(tessaline_cross_platform platform)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;RUNNER" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;RUNNER" "ENVIRONMENT;PROGRAMS")
   tessaline_native_folder(${platform} folder)
   tessaline_native_name(${platform} name)
   set(host "${folder}/tests/cross/NativeHost")
@@ -43,13 +45,18 @@ function(tessaline_cross_platform platform)
   set(TESSALINE_CROSS_PREFIX_${platform} ${arg_PREFIX} PARENT_SCOPE)
   set(TESSALINE_CROSS_RUNNER_${platform} ${arg_RUNNER} PARENT_SCOPE)
   set(TESSALINE_CROSS_ENVIRONMENT_${platform} ${arg_ENVIRONMENT} "TZ=UTC" PARENT_SCOPE)
+  set(TESSALINE_CROSS_FOLDER_${platform} "${folder}/tests/cross" PARENT_SCOPE)
   set(TESSALINE_CROSS_HOST_${platform} "${host}" PARENT_SCOPE)
   set(TESSALINE_CROSS_LIBRARY_${platform} "${folder}/${name}" PARENT_SCOPE)
 
+  set(programs "")
+  foreach(program IN LISTS arg_PROGRAMS)
+    string(APPEND programs ",${program}")
+  endforeach()
   add_test(NAME ${arg_PREFIX}_build
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${folder}
                    -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/${TESSALINE_TOOLCHAIN_${platform}}
-                   -DTARGETS=TessalineInterface,NativeHost
+                   "-DTARGETS=TessalineInterface,NativeHost${programs}"
                    -DJOBS=${TESSALINE_CORES} -P ${PROJECT_SOURCE_DIR}/cmake/CrossBuild.cmake)
   set_tests_properties(${arg_PREFIX}_build PROPERTIES FIXTURES_SETUP ${arg_PREFIX}_native
                        TIMEOUT 600)
@@ -181,4 +188,18 @@ function(tessaline_cross_call_all platform)
                        PATH "hex:${folder_mutf8}${input_hex}" CALLS 1 MODE 2 EXIT 0
                        EXPECT "hex:${summary_hex}${folder_mutf8}${picture_hex}"
                        PICTURES "${folder}/small_lnerr_Lane0.bmp" FIXTURES ${ARGN})
+endfunction()
+
+# The fault table of the platform layer on platform's own implementations: the fault program FaultHost
+# (tests/cross/FaultHost.cpp, among the PROGRAMS of the platform's build) under the platform's runner,
+# in a scratch folder of its own; then the fixtures the test needs beyond the native's build.
+function(tessaline_cross_faults platform)
+  set(prefix ${TESSALINE_CROSS_PREFIX_${platform}})
+  set(work "${TESSALINE_CROSS_SCRATCH}/${prefix}_faults")
+  file(MAKE_DIRECTORY "${work}")
+  add_test(NAME ${prefix}_faults
+           COMMAND ${TESSALINE_CROSS_RUNNER_${platform}} "${TESSALINE_CROSS_FOLDER_${platform}}/FaultHost.exe"
+           WORKING_DIRECTORY "${work}")
+  set_tests_properties(${prefix}_faults PROPERTIES FIXTURES_REQUIRED "${prefix}_native;${ARGN}"
+                       TIMEOUT 300 ENVIRONMENT "${TESSALINE_CROSS_ENVIRONMENT_${platform}}")
 endfunction()

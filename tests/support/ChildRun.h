@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,8 +41,9 @@ struct ChildOutcome {
   std::string errors;   // everything the child wrote on standard error
 };
 
-// What a child call is asked to do: the call's arguments and the limit on the size of any file it
-// writes (RLIMIT_FSIZE, with SIGXFSZ ignored so that a write beyond it just fails); -1 for none.
+// What a child call is asked to do: the call's arguments, the limit on the size of any file it
+// writes (RLIMIT_FSIZE, with SIGXFSZ ignored so that a write beyond it just fails; -1 for none), and
+// what the child does first (a fault test arms its faults there).
 struct ChildCall {
   std::string path;
   int plotMode = 2;
@@ -49,6 +51,7 @@ struct ChildCall {
   int rowSelector = 0;
   int blockSelector = 2;
   long long fileSizeLimit = -1;
+  std::function<void()> prepare;  // run in the child just before the call, when set
 };
 
 // Whole content of the file at path; empty when it cannot be read.
@@ -154,6 +157,7 @@ inline ChildOutcome RunInChild(const ChildCall& call) {
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     resetToLoadState();
+    if (call.prepare) call.prepare();
     _main(1, call.path.c_str(), "", call.columnSelector, call.rowSelector, call.blockSelector,
           call.plotMode);
     std::exit(0);

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
-#include <mutex>
+#include <mutex>  // std::lock_guard
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +47,16 @@ struct FakeIntArray {
   jintArray get() { return reinterpret_cast<jintArray>(this); }
 };
 
+// A lock of a flag, which every C++ runtime has (some Windows cross compilers give no std::mutex).
+struct SpinLock {
+  std::atomic_flag taken = ATOMIC_FLAG_INIT;
+  void lock() {
+    while (taken.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void unlock() { taken.clear(std::memory_order_release); }
+};
+
 // What all environments saw: calls of the functions the entry point must not use, and the strings
 // made by NewStringUTF (owned here).
 struct Record {
@@ -54,7 +64,7 @@ struct Record {
   std::atomic<int> newStringCalls{0};
   std::atomic<bool> failNewString{false};
   std::atomic<int> throws{0};  // ThrowNew calls
-  std::mutex lock;
+  SpinLock lock;
   std::vector<FakeString*> made;
   std::string thrown;  // the class and the message of the last ThrowNew, "class: message"
   ~Record() {
@@ -98,7 +108,7 @@ inline jstring JNICALL fNewStringUTF(JNIEnv*, const char* utf) {
   ++record().newStringCalls;
   if (utf == nullptr || record().failNewString) return nullptr;
   FakeString* made = new FakeString(utf);
-  std::lock_guard<std::mutex> guard(record().lock);
+  std::lock_guard<SpinLock> guard(record().lock);
   record().made.push_back(made);
   return made->get();
 }
@@ -141,9 +151,9 @@ inline void JNICALL fGetIntArrayRegion(JNIEnv*, jintArray a, jsize start, jsize 
 
 // A class of the fake virtual machine is its name, which outlives the call.
 inline jclass JNICALL fFindClass(JNIEnv*, const char* name) {
-  static std::mutex lock;
+  static SpinLock lock;
   static std::deque<std::string> names;
-  std::lock_guard<std::mutex> guard(lock);
+  std::lock_guard<SpinLock> guard(lock);
   names.emplace_back(name != nullptr ? name : "");
   return reinterpret_cast<jclass>(&names.back());
 }
@@ -154,7 +164,7 @@ inline jint JNICALL fThrowNew(JNIEnv*, jclass type, const char* message) {
     return -1;
   }
   ++record().throws;
-  std::lock_guard<std::mutex> guard(record().lock);
+  std::lock_guard<SpinLock> guard(record().lock);
   record().thrown = *reinterpret_cast<std::string*>(type) + ": " + (message != nullptr ? message : "");
   return 0;
 }

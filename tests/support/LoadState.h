@@ -66,6 +66,7 @@ inline void resetToLoadState() {
   std::memset(ReadLineBuffer, 0, sizeof ReadLineBuffer);
   ReadLineCurPtr = ReadLineBuffer;
   ReadLineCurLen = 0;
+  ReadLineFailed = false;
   std::memset(sLine, 0, sizeof sLine);
   std::memset(sInputPath, 0, sizeof sInputPath);
   std::memset(sInputStem, 0, sizeof sInputStem);
