@@ -23,7 +23,8 @@ int fSetColorLin(int value);
 // Writes the smallest and the largest plot value of lane over the rows whose CM, C1 and C2 equal cm, c1
 // and c2 into *min and *max, starting from 99999999 and 0 (so a setting without rows gives exactly
 // those, and the largest is never below 0); scans the whole table. A lane without a plot value column
-// has no rows.
+// has no rows. The library does not call it (repeat mode takes each range from the index, through
+// fGetCellRange); the tests hold the index to it.
 void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max);
 
 // Indexes the cell ranges of lane over the current table, in one pass and a sort of the rows whose
