@@ -546,11 +546,6 @@ public final class NativeLoader {
     return entries;
   }
 
-  // Returns the entries of the jar's index of natives ("<platform>/<file>"), in its order.
-  static List<String> carriedEntries() throws IOException {
-    return new ArrayList<>(carriedChecksums().keySet());
-  }
-
   // Removes the loaded copy and its folder now. Where the system keeps a loaded library from being
   // removed (Windows), both are left to the exit of the virtual machine, which removes them (the file
   // first, then the folder) only if the system lets the library go by then; else a later load does.
