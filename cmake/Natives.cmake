@@ -72,7 +72,7 @@ if(CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux"
   foreach(target tessaline_jar tessaline_maven)
     add_custom_target(${target}
                       COMMAND ${CMAKE_COMMAND} -E echo
-                              "${target}: tessaline.jar and its Maven artifact are made by a build on "
+                              "${target}: tessaline.jar and its Maven artifact are made by a build on"
                               "${TESSALINE_OWN_PLATFORM}, not by a cross build or one on another machine"
                       COMMAND ${CMAKE_COMMAND} -E false
                       VERBATIM)
