@@ -53,7 +53,8 @@ struct RangeCase {
 
 // Looks up every case both by scanning and through the index, on lane 0.
 void expectRanges(const RangeCase* cases, int count) {
-  fBuildCellRanges(0);
+  fBuildAllCellRanges();
+  fUseCellRanges(0);
   for (int k = 0; k < count; ++k) {
     const RangeCase& c = cases[k];
     int min = -1, max = -1;
@@ -109,14 +110,16 @@ TEST_F(CellRange, IndexFollowsTheLaneItWasBuiltFor) {
   addRow(3, 4, 5, 1);
   addRow(30, 4, 5, 1);
   iL3e[0] = iL3e[1] = 8;
-  fBuildCellRanges(3);
+  fBuildAllCellRanges();
+  fUseCellRanges(3);
   int min = 0, max = 0;
   fGetCellRange(3, 4, 5, &min, &max);
   EXPECT_EQ(min, 8);
   fGetCellRange(30, 4, 5, &min, &max);
   EXPECT_EQ(max, 8);
   depvar2 = nullptr;  // an unbound lane has no rows
-  fBuildCellRanges(2);
+  fBuildAllCellRanges();
+  fUseCellRanges(2);
   fGetCellRange(3, 4, 5, &min, &max);
   EXPECT_EQ(min, 99999999);
   EXPECT_EQ(max, 0);
