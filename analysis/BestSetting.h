@@ -47,7 +47,8 @@ FoundSetting fUnpackBestSetting(int packed);
 // Returns the packed best setting of lane over C2 planes 0..nC2-1: radius in bits 31..24, CM in 23..16,
 // C1 in 15..8, C2 in 7..0; 0 when no plane holds a zero, when nC2 is 0 or less, or when the lane has no
 // plot value column. nCm and nC1 take no part in the search; nC2 above 7 searches planes 0..6. Makes the
-// index of fIndexSettingRows afresh.
+// index of fIndexSettingRows afresh. The library does not call it (the plot phase indexes the table once
+// for all lanes and calls fAnalyzeBERIndexed); the tests hold the indexed search to it.
 int fAnalyzeBER(int lane, int nCm, int nC1, int nC2);
 
 // Indexes the table once for the lanes that follow: the last row of each CM/C1/C2 setting of the grid.

@@ -27,8 +27,9 @@ Range box[kBoxCells][kLanes];
 int fBoxCell(std::uint32_t cm, std::uint32_t c1, std::uint32_t c2) {
   return static_cast<int>((c2 * kGridSide + c1) * kGridSide + cm);
 }
-const std::int32_t* laneValue[kLanes];  // the plot value column each lane's ranges were built from
-bool laneIndexed[kLanes];               // which lanes the last index built
+// The plot value column each lane's ranges were built from: null for a lane without one, and for every
+// lane before the first index.
+const std::int32_t* laneValue[kLanes];
 
 // Rows of settings outside the box, sorted by (CM, C1, C2): outsideRow[0..outsideCount-1]; the same for
 // every lane. For a run of two or more equal settings starting at position s, outsideRange[s] and
@@ -114,11 +115,11 @@ void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max) {
 
 namespace {
 
-// Indexes the box ranges of lanes first..last whose values are not null, in one pass over the table,
-// and lists the rows outside the box. With kEveryLane, lanes 0..3 all have values, as a plot phase
-// asks, and each row widens the four ranges of its setting in one unrolled step.
+// Indexes the box ranges of the lanes whose values are not null, in one pass over the table, and lists
+// the rows outside the box. With kEveryLane, lanes 0..3 all have values, as they mostly do, and each
+// row widens the four ranges of its setting in one unrolled step.
 template <bool kEveryLane>
-void fIndexLanes(int first, int last, const std::int32_t* const* values) {
+void fIndexLanes(const std::int32_t* const* values) {
   for (std::int32_t i = 0; i < iTable; ++i) {
     // Negative settings turn into large unsigned ones, so one comparison per setting tests the box.
     const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
@@ -128,7 +129,7 @@ void fIndexLanes(int first, int last, const std::int32_t* const* values) {
       if (kEveryLane) {
         for (int k = 0; k < kLanes; ++k) fWidenRange(&range[k], values[k][i]);
       } else {
-        for (int k = first; k <= last; ++k) {
+        for (int k = 0; k < kLanes; ++k) {
           if (values[k] != nullptr) fWidenRange(&range[k], values[k][i]);
         }
       }
@@ -138,43 +139,31 @@ void fIndexLanes(int first, int last, const std::int32_t* const* values) {
   }
 }
 
-// Indexes, in one pass over the table, the box ranges of lane `lane`, or of every lane when lane is
-// kLanes, and sorts the rows outside the box.
-void fIndexCellRanges(int lane) {
-  const int first = lane < kLanes ? lane : 0, last = lane < kLanes ? lane : kLanes - 1;
-  const std::int32_t* values[kLanes] = {};
-  for (int k = 0; k < kLanes; ++k) laneIndexed[k] = k >= first && k <= last;
-  for (int k = first; k <= last; ++k) {
+}  // namespace
+
+// Indexes, in one pass over the table, the box ranges of every lane, and sorts the rows outside the
+// box.
+void fBuildAllCellRanges() {
+  const std::int32_t* values[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
     values[k] = laneValue[k] = fPlotColumn(k);
     for (Range (&cell)[kLanes] : box) cell[k] = Range{kRangeStartMin, kRangeStartMax};
   }
   outsideCount = 0;
-  if (first == 0 && last == kLanes - 1 && values[0] != nullptr && values[1] != nullptr &&
-      values[2] != nullptr && values[3] != nullptr) {
-    fIndexLanes<true>(first, last, values);
+  if (values[0] != nullptr && values[1] != nullptr && values[2] != nullptr && values[3] != nullptr) {
+    fIndexLanes<true>(values);
   } else {
-    fIndexLanes<false>(first, last, values);
+    fIndexLanes<false>(values);
   }
   std::sort(outsideRow, outsideRow + outsideCount, fSettingBefore);
   rangeLane = -1;
 }
 
-}  // namespace
-
-// Builds the index of cell ranges of lane.
-void fBuildCellRanges(int lane) {
-  fIndexCellRanges(lane >= 0 && lane < kLanes ? lane : 0);
-  fUseCellRanges(lane);
-}
-
-// Builds the index of cell ranges of every lane.
-void fBuildAllCellRanges() { fIndexCellRanges(kLanes); }
-
 // Makes fGetCellRange answer for lane: its box ranges as indexed, and the ranges of its runs of equal
 // settings outside the box.
 void fUseCellRanges(int lane) {
   rangeLane = lane;
-  rangeValue = lane >= 0 && lane < kLanes && laneIndexed[lane] ? laneValue[lane] : nullptr;
+  rangeValue = lane >= 0 && lane < kLanes ? laneValue[lane] : nullptr;
   if (rangeValue == nullptr) return;
   std::int32_t s = 0;
   while (s < outsideCount) {

@@ -23,20 +23,17 @@ int fSetColorLin(int value);
 // Writes the smallest and the largest plot value of lane over the rows whose CM, C1 and C2 equal cm, c1
 // and c2 into *min and *max, starting from 99999999 and 0 (so a setting without rows gives exactly
 // those, and the largest is never below 0); scans the whole table. A lane without a plot value column
-// has no rows.
+// has no rows. The library does not call it (repeat mode takes each range from the index, through
+// fGetCellRange); the tests hold the index to it.
 void fFindMinMaxErr(int cm, int c1, int c2, int lane, int* min, int* max);
 
-// Indexes the cell ranges of lane over the current table, in one pass and a sort of the rows whose
-// setting lies outside CM 0..15, C1 0..15, C2 0..6, and makes fGetCellRange answer for it. Build it
-// again whenever the table or the lane's plot value column changes.
-void fBuildCellRanges(int lane);
-
-// Indexes the cell ranges of lanes 0..3 at once, in one pass over the table, for fUseCellRanges; the
-// same conditions hold as for fBuildCellRanges.
+// Indexes the cell ranges of lanes 0..3 over the current table, for fUseCellRanges: in one pass and a
+// sort of the rows whose setting lies outside CM 0..15, C1 0..15, C2 0..6. Build it again whenever the
+// table or a lane's plot value column changes.
 void fBuildAllCellRanges();
 
-// Makes fGetCellRange answer for lane 0..3 from the last fBuildAllCellRanges (or fBuildCellRanges of
-// that lane); any other lane has no rows.
+// Makes fGetCellRange answer for lane 0..3 from the last fBuildAllCellRanges; any other lane, and a
+// lane without a plot value column when the index was built, has no rows.
 void fUseCellRanges(int lane);
 
 // Writes what fFindMinMaxErr(cm, c1, c2, lane) gives, for the lane fGetCellRange answers for, into *min

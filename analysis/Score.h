@@ -15,6 +15,8 @@ extern std::int32_t iScore[kPlanes];
 
 // Fills iScore for lane 0..3 from every table row whose plot value is exactly 0 and whose C2 lies in
 // 0..6, whatever its CM and C1. cellCount must be positive. A lane without a plot value column scores 0.
+// The library does not call it (the plot phase scores all lanes at once with fGenAllScores); the tests
+// hold fGenAllScores to it.
 void fGenScore(int lane, int cellCount);
 
 // Scores lanes 0..3 at once, as fGenScore would score each, in one pass over the table; fUseScore then

@@ -7,9 +7,10 @@
 #
 # The Linux x86-64 native is this build's own library; the others are cross-built with the toolchain
 # files in cmake/ into <build>/natives/<platform>, by cmake/CrossBuild.cmake. A test build (one with
-# BUILD_TESTING, not sanitized) builds them all and the jar; other builds make them on request:
+# BUILD_TESTING, not sanitized) builds them all, the jar and its Maven artifact; every other build on
+# this platform makes them on request, with the library and tessaline-host.jar:
 #
-#   cmake --build build --target tessaline_jar
+#   cmake --build build --target tessaline_jar tessaline_maven
 
 # Each platform by the name of its folder in the jar (and in the build tree), and the toolchain file
 # that cross-builds its native; none for the platform of this build.
@@ -63,10 +64,19 @@ function(tessaline_native_folder platform out_var)
   set(${out_var} "${CMAKE_BINARY_DIR}/natives/${platform}" PARENT_SCOPE)
 endfunction()
 
-# Only a build on the own platform makes the jar; a cross build is one of its parts.
+# Only a build on the own platform makes the jar; a cross build is one of its parts. Elsewhere the
+# jar's targets exist too, and fail saying so.
 if(CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux"
    OR NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(TESSALINE_ALL_NATIVES OFF)
+  foreach(target tessaline_jar tessaline_maven)
+    add_custom_target(${target}
+                      COMMAND ${CMAKE_COMMAND} -E echo
+                              "${target}: tessaline.jar and its Maven artifact are made by a build on"
+                              "${TESSALINE_OWN_PLATFORM}, not by a cross build or one on another machine"
+                      COMMAND ${CMAKE_COMMAND} -E false
+                      VERBATIM)
+  endforeach()
   return()
 endif()
 

@@ -134,7 +134,7 @@ const PlotMode kPlotModes[] = {
 constexpr int kPlotModeCount = sizeof kPlotModes / sizeof kPlotModes[0];
 
 // Binds colorScale, the plot value columns and the picture-name tag for plotMode; any other mode ends
-// the process.
+// the call through errorout.
 void fBindPlotMode(int plotMode, PlotSetup* setup) {
   if (plotMode < 0 || plotMode >= kPlotModeCount) {
     char detail[kLabelSize];
@@ -150,7 +150,7 @@ void fBindPlotMode(int plotMode, PlotSetup* setup) {
   setup->tag = mode.tag;
 }
 
-// Returns the axis that selector names (0 CM, 1 C1, 2 C2); any other value ends the process.
+// Returns the axis that selector names (0 CM, 1 C1, 2 C2); any other value ends the call through errorout.
 int fCheckAxis(int selector) {
   if (selector < 0 || selector >= kAxes) {
     char detail[kLabelSize];
@@ -186,7 +186,8 @@ int fPictureWidth(int columns, int blocks, int titleLength) {
 }
 
 // Settles everything the lanes share: plot mode, axes, date label, grid counts, repeat mode, picture
-// size, and the font. Ends the process when the table holds no row or the font cannot be made.
+// size, and the font. Ends the call through errorout when the table holds no row or the font cannot be
+// made.
 void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int plotMode,
                   PlotSetup* setup) {
   fBindPlotMode(plotMode, setup);
@@ -387,7 +388,7 @@ void fDrawCells(const PlotSetup& s, int lane, const BestMark& best, const char* 
   }
 }
 
-// Writes the canvas to path; a picture that cannot be written ends the process.
+// Writes the canvas to path; a picture that cannot be written ends the call through errorout.
 void fWritePicture(const char* path) {
   switch (GraphicDumpDisplay(path)) {
     case 0: return;

@@ -52,7 +52,8 @@ void fResetRun() {
 }
 
 // Sets the input path, the input stem and the base name from the call's arguments. A path that does
-// not fit its 255 characters is never cut: it ends the process as an input that cannot be opened.
+// not fit its 255 characters is never cut: it ends the call through errorout as an input that cannot
+// be opened.
 void fSetInputNames(int pathSwitch, const char* inputPath) {
   const char* path = pathSwitch > 0 ? inputPath : sDefaultInput;
   if (path == nullptr) path = "";

@@ -36,9 +36,9 @@ std::int64_t fRoundUpTo4(int n) {
   return (static_cast<std::int64_t>(n) + 3) & ~static_cast<std::int64_t>(3);
 }
 
-// Replaces the canvas by one of rows x cols pixels, all of them fill. Ends the process with
-// "Cannot malloc graphic display" when the pixels cannot be held: a size that no int can count, a byte
-// count beyond the address space, or an allocation that fails.
+// Replaces the canvas by one of rows x cols pixels, all of them fill. Ends the call through errorout
+// with "Cannot malloc graphic display" when the pixels cannot be held: a size that no int can count, a
+// byte count beyond the address space, or an allocation that fails.
 void fCreateCanvas(std::int64_t rows, std::int64_t cols, unsigned char fill) {
   constexpr std::int64_t kMaxSide = std::numeric_limits<int>::max();
   const bool countable = rows <= kMaxSide && cols <= kMaxSide &&
@@ -79,7 +79,7 @@ void GraphicFreeDisplay() {
 // Creates the canvas of rows x cols pixels, each raised to a multiple of 4 (zero or less gives an empty
 // side). Mode 0 keeps the default palette, any other mode puts the sixteen-colour set into entries
 // 0..15, mode -1 makes the whole palette a grey ramp; every pixel takes the low 8 bits of mode (0 for
-// mode -1). Returns 0; a canvas that cannot be allocated ends the process.
+// mode -1). Returns 0; a canvas that cannot be allocated ends the call through errorout.
 int GraphicInitDisplaySize(int mode, int rows, int cols) {
   const std::int64_t roundedRows = fRoundUpTo4(rows);
   const std::int64_t roundedCols = fRoundUpTo4(cols);
@@ -97,7 +97,7 @@ int GraphicInitDisplaySize(int mode, int rows, int cols) {
 
 // Creates the fixed 400 x 712 canvas. Any non-zero mode, -1 included, selects the sixteen-colour set,
 // and every pixel takes the low 8 bits of mode. Returns 0; a canvas that cannot be allocated ends the
-// process.
+// call through errorout.
 int GraphicInitDisplay(int mode) {
   _GraphicBlackWhiteFlag = 0;
   _GraphicSixteenColorMode = mode != 0 ? 1 : 0;

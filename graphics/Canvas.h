@@ -32,7 +32,8 @@ void GraphicFreeDisplay();
 // Replaces the canvas by one of rows x cols (each raised to a multiple of 4; zero or less gives an empty
 // side) and resets the palette: mode 0 the default colours, another mode the sixteen-colour set in
 // entries 0..15, mode -1 a grey ramp. Every pixel takes the low 8 bits of mode (0 for mode -1). Returns 0;
-// ends the process with "Cannot malloc graphic display" when the pixels cannot be allocated.
+// ends the call through errorout (the process under Tessaline.domain, the call unwinding under the typed
+// entry) with "Cannot malloc graphic display" when the pixels cannot be allocated.
 int GraphicInitDisplaySize(int mode, int rows, int cols);
 
 // Replaces the canvas by one of 400 rows x 712 columns; any non-zero mode, -1 included, selects the

@@ -1,9 +1,9 @@
 // graphics/Lines.cpp
 //
-// The drawing cursor, the line painter and the two grid painters. The line steps along its longer axis
-// and carries the other coordinate in a single-precision accumulator; every intermediate is stored in a
-// volatile float so that each sum is rounded to single precision on every build, the x87 one included,
-// and all builds paint the same pixels.
+// The drawing cursor, the line painter and the two grid painters, which share one ruler. The line
+// steps along its longer axis and carries the other coordinate in a single-precision accumulator; every
+// intermediate is stored in a volatile float so that each sum is rounded to single precision on every
+// build, the x87 one included, and all builds paint the same pixels.
 #include "graphics/Lines.h"
 
 #include <cstdint>
@@ -51,6 +51,34 @@ bool fClipGridBox(int x, int y, std::int64_t* width, std::int64_t* height) {
   if (y < 0 || y >= GRAPHIC_MAX_ROW) return false;
   if (y + *height >= GRAPHIC_MAX_ROW) *height = GRAPHIC_MAX_ROW - static_cast<std::int64_t>(y);
   return true;
+}
+
+// Rules the lines of a grid over the box, as GraphicAddRowGrid (horizontal lines) or GraphicAddColGrid
+// (vertical ones) tells: after the box is cut at the canvas edge, a line every step = (side - 1) /
+// divisions along the side the lines are spaced over, each across the whole of the other side. Returns
+// step * divisions, or 0 (drawing nothing) when the box starts off the canvas or the step would be
+// below 1.
+int fRuleGrid(int x, int y, int width, int height, int divisions, bool horizontal) {
+  std::int64_t boxWidth = width;
+  std::int64_t boxHeight = height;
+  if (!fClipGridBox(x, y, &boxWidth, &boxHeight) || divisions < 1) return 0;
+  // "along" is the axis the lines are spaced over, "across" the one each line spans.
+  const std::int64_t alongStart = horizontal ? y : x;
+  const std::int64_t alongSide = horizontal ? boxHeight : boxWidth;
+  const std::int64_t acrossStart = horizontal ? x : y;
+  const std::int64_t acrossSide = horizontal ? boxWidth : boxHeight;
+  const std::int64_t step = (alongSide - 1) / divisions;
+  if (step < 1) return 0;
+  for (std::int64_t along = alongStart; along <= alongStart + alongSide; along += step) {
+    for (std::int64_t across = acrossStart; across < acrossStart + acrossSide; ++across) {
+      if (horizontal) {
+        fPlot(across, along, kGridColour);
+      } else {
+        fPlot(along, across, kGridColour);
+      }
+    }
+  }
+  return static_cast<int>(step * divisions);
 }
 
 }  // namespace
@@ -105,15 +133,7 @@ void GraphicDispLine(int x, int y, int colour) {
 // Returns step * divisions. Draws nothing and returns 0 when the box starts off the canvas or the step
 // would be below 1.
 int GraphicAddRowGrid(int x, int y, int width, int height, int divisions) {
-  std::int64_t boxWidth = width;
-  std::int64_t boxHeight = height;
-  if (!fClipGridBox(x, y, &boxWidth, &boxHeight) || divisions < 1) return 0;
-  const std::int64_t step = (boxHeight - 1) / divisions;
-  if (step < 1) return 0;
-  for (std::int64_t r = y; r <= y + boxHeight; r += step) {
-    for (std::int64_t c = x; c < x + boxWidth; ++c) fPlot(c, r, kGridColour);
-  }
-  return static_cast<int>(step * divisions);
+  return fRuleGrid(x, y, width, height, divisions, true);
 }
 
 // Rules vertical lines in colour 0 across the box, rows y .. y + height - 1, at columns x, x + step,
@@ -121,13 +141,5 @@ int GraphicAddRowGrid(int x, int y, int width, int height, int divisions) {
 // Returns step * divisions. Draws nothing and returns 0 when the box starts off the canvas or the step
 // would be below 1.
 int GraphicAddColGrid(int x, int y, int width, int height, int divisions) {
-  std::int64_t boxWidth = width;
-  std::int64_t boxHeight = height;
-  if (!fClipGridBox(x, y, &boxWidth, &boxHeight) || divisions < 1) return 0;
-  const std::int64_t step = (boxWidth - 1) / divisions;
-  if (step < 1) return 0;
-  for (std::int64_t c = x; c <= x + boxWidth; c += step) {
-    for (std::int64_t r = y; r < y + boxHeight; ++r) fPlot(c, r, kGridColour);
-  }
-  return static_cast<int>(step * divisions);
+  return fRuleGrid(x, y, width, height, divisions, false);
 }

@@ -1,9 +1,10 @@
 // graphics/Lines.h
 //
 // A drawing cursor with a line-to operation, and painters of evenly spaced grid lines over a box. Pixels
-// that fall off the canvas are dropped. The library does not call any of them; they are kept as the
-// design names them, and tests/test_graphics_lines.cpp, the golden picture of
-// tests/test_graphics_golden.cpp and the paint fuzz target hold them to their pixels.
+// that fall off the canvas are dropped. The library does not call any of them (the lane plot paints its
+// cells and their lines itself); they complete the canvas library's painters, and
+// tests/test_graphics_lines.cpp, the golden picture of tests/test_graphics_golden.cpp and the paint fuzz
+// target hold them to their pixels.
 #pragma once
 
 extern int _GraphicXCurPos;  // cursor column

@@ -5,7 +5,9 @@
 #pragma once
 
 // Paints the glyph of code (0..255) with its reference point at (x, y); orientation 1 turns it a quarter
-// turn counter-clockwise. Draws nothing for another code or before the font exists.
+// turn counter-clockwise. Draws nothing for another code or before the font exists. The library does not
+// call it (GraphicPlaceStr paints its glyphs itself); tests/test_graphics_text.cpp and the paint fuzz
+// target hold it.
 void GraphicPlaceFontVal(int x, int y, int code, int orientation, int colour);
 
 // Paints text anchored at (x, y), one 6-pixel character cell per byte: alignment < 0 starts at the

@@ -1,11 +1,21 @@
 // input/Parser.cpp
 //
 // Field splitting and the line parser of the eye-monitor format. A header line binds columns by name. A
-// data line of the length the run driver hands over is read as a whole: where its commas stand gives
-// every field, and each present column takes the field at its field index; a field of a few digits, as
-// nearly all are, is read eight bytes at once, any other field the general way. A longer line is read
-// field after field where it stands, through a lookup from field position to the columns bound there.
-// Both ways store the same values.
+// data line is read in one of three ways, which store the same values:
+// - straight from the line reader's block, never copied into the line buffer (proclineBlock): the data
+//   lines that follow, in the block, a line the reader handed out, as long as each is of digits and
+//   commas only and either empty or of kBlockBytes (16) characters or more (proclineBlock's contract in
+//   input/Parser.h names every condition);
+// - from the line buffer as a whole (procline): a line of digits and commas only and of kBlockBytes to
+//   kParsedLineMax characters that the reader handed out itself. Where its commas stand gives every
+//   field, and each present column takes the field at its field index; a field of up to eight digits,
+//   as nearly all are, is read eight bytes at once, any other field the general way;
+// - field after field where it stands (procline): every other data line, and every line while two
+//   columns share a field position or one is bound at position 256 or beyond, through a lookup from
+//   field position to the columns bound there; a field of up to nine digits is read where it stands,
+//   any other one taken with fSplit and read with fReadInt.
+// The first two need a little-endian build whose compiler counts trailing zero bits; any other build
+// reads every data line the third way.
 #include "input/Parser.h"
 
 #include <cstdint>
@@ -498,8 +508,8 @@ void fFoldExtremes(std::int32_t first, std::int32_t last) {
 }
 
 // Stores the fields of a data line into the columns bound at their positions, after turning its tabs
-// into blanks; the line becomes a row when at least one field was stored. Ends the process when a
-// non-empty line finds the table full.
+// into blanks; the line becomes a row when at least one field was stored. Ends the call through errorout
+// when a non-empty line finds the table full.
 void fReadData(char* line, int lineNumber) {
   const std::size_t length = std::strlen(line);
   if (length == 0) return;  // an empty line has no field

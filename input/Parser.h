@@ -42,8 +42,8 @@ std::int32_t fReadInt(const char* text);
 
 // Parses one line of an eye-monitor file into the measurement table; lineNumber 1 is the header, any
 // other number marks a data line. Tabs of line become blanks in place. A non-empty data line that arrives
-// while the table is full ends the process through errorout with "Internal Table Overflow" and the
-// detail "Line: <lineNumber>".
+// while the table is full ends the call through errorout (the process under Tessaline.domain, the call
+// unwinding under the typed entry) with "Internal Table Overflow" and the detail "Line: <lineNumber>".
 void procline(char* line, int lineNumber);
 
 // Parses, straight from the line reader's block, the data lines that follow there, numbered from
@@ -68,8 +68,8 @@ int proclineBlock(int lineNumber, int size);
 // the number of lines read. The row count, the line count (iInputLine) and the line reader start
 // afresh; every line ReadLine hands out into line (size bytes) goes to procline with its number, line
 // 1 as the header, and after each the data lines that proclineBlock takes. A read error ends the lines
-// like the end of the stream (the stream's error indicator tells it); a full table ends the process
-// as procline does.
+// like the end of the stream (the stream's error indicator tells it); a full table ends the call as
+// procline does.
 int fReadLines(std::FILE* stream, char* line, int size);
 
 // The same for a line buffer whose size the compiler knows, which must be one the fast paths serve:

@@ -3,8 +3,8 @@
 // Character tests and in-place operations on zero-terminated 8-bit text. Characters are bytes taken as
 // signed values: the tests look only at the low 8 bits of their argument, and bytes of 128 and above
 // belong to none of the ASCII classes tested here. Nothing depends on the process's locale. Of these the
-// library calls only IsStrEnd (the run driver, for the input stem); the others are kept as the design
-// names them, and tests/test_input_textutil.cpp holds them to their contracts.
+// library calls only IsStrEnd (the run driver, for the input stem); the others complete the module's
+// interface for code beside the library, and tests/test_input_textutil.cpp holds them to their contracts.
 #pragma once
 
 // Turns every ASCII capital of text into its small letter, in place; other bytes stay.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (tests/fuzz, with clang) in the given folder and lays out their seed corpora
-# there; fuzz-smoke.sh and fuzz-long.sh start with it.
+# there; fuzz-smoke.sh and fuzz-long.sh start with it (fuzz-setup.sh).
 # Usage: scripts/fuzz-build.sh <build folder>
 set -euo pipefail
 cd "$(dirname "$0")/.."

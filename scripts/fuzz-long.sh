@@ -7,13 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
-build=${FUZZ_BUILD:-build-fuzz}
-source scripts/fuzz-targets.sh
-
-scripts/fuzz-build.sh "$build"
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-mkdir -p "$build/findings"
+source scripts/fuzz-setup.sh
 
 pids=()
 for k in "${!fuzz_names[@]}"; do
@@ -21,10 +15,8 @@ for k in "${!fuzz_names[@]}"; do
   mkdir -p "$build/long-$t"
   # A copy of the program, so that a rebuild meanwhile leaves the running one alone.
   cp "$build/fuzz_$t" "$build/long-fuzz_$t"
-  # shellcheck disable=SC2086 # the options are words
-  "$build/long-fuzz_$t" -max_total_time="$seconds" ${fuzz_options[$k]} \
-      -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
-      -reload=0 "$build/long-$t" "$build/corpus-$t" > "$build/long-$t.log" 2>&1 &
+  fuzz_run "$build/long-fuzz_$t" "$k" "$seconds" -reload=0 "$build/long-$t" "$build/corpus-$t" \
+      > "$build/long-$t.log" 2>&1 &
   pids+=($!)
 done
 status=0

@@ -7,24 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
-build=${FUZZ_BUILD:-build-fuzz}
-source scripts/fuzz-targets.sh
+source scripts/fuzz-setup.sh
 
-scripts/fuzz-build.sh "$build"
-
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-mkdir -p "$build/findings"
 status=0
 for k in "${!fuzz_names[@]}"; do
   t=${fuzz_names[$k]}
   work="$build/smoke-$t"
   rm -rf "$work" && mkdir -p "$work"
   echo "fuzz smoke: $t for ${seconds}s"
-  # shellcheck disable=SC2086 # the options are words
-  if ! "$build/fuzz_$t" -max_total_time="$seconds" ${fuzz_options[$k]} \
-       -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
-       "$work" "$build/corpus-$t" > "$build/smoke-$t.log" 2>&1; then
+  if ! fuzz_run "$build/fuzz_$t" "$k" "$seconds" "$work" "$build/corpus-$t" > "$build/smoke-$t.log" 2>&1; then
     echo "fuzz smoke: $t FOUND A FAULT (input in $build/findings/):"
     tail -n 40 "$build/smoke-$t.log"
     status=1

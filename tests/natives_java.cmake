@@ -67,8 +67,6 @@ set(junit_sources "${library_errors}")
 foreach(class IN LISTS TESSALINE_JUNIT_CLASSES)
   list(APPEND junit_sources ${CMAKE_CURRENT_SOURCE_DIR}/natives_java/tessaline/${class}.java)
 endforeach()
-# The typed API's input check, until the host's jar (host/CMakeLists.txt) compiles it: here it joins
-# the tests' own classes, in the package it belongs to.
 add_jar(tessaline_junit_tests SOURCES ${junit_sources}
         INCLUDE_JARS tessaline_host ${TESSALINE_JUNIT_CONSOLE} OUTPUT_NAME TessalineJUnitTests)
 add_dependencies(tessaline_junit_tests tessaline_jar)

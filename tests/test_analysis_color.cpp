@@ -53,7 +53,8 @@ struct RangeCase {
 
 // Looks up every case both by scanning and through the index, on lane 0.
 void expectRanges(const RangeCase* cases, int count) {
-  fBuildCellRanges(0);
+  fBuildAllCellRanges();
+  fUseCellRanges(0);
   for (int k = 0; k < count; ++k) {
     const RangeCase& c = cases[k];
     int min = -1, max = -1;
@@ -105,19 +106,30 @@ TEST_F(CellRange, EmptyTableHasNoRowsAnywhere) {
   expectRanges(cases, 2);
 }
 
-TEST_F(CellRange, IndexFollowsTheLaneItWasBuiltFor) {
+TEST_F(CellRange, IndexAnswersForTheLaneInUse) {
   addRow(3, 4, 5, 1);
   addRow(30, 4, 5, 1);
   iL3e[0] = iL3e[1] = 8;
-  fBuildCellRanges(3);
-  int min = 0, max = 0;
-  fGetCellRange(3, 4, 5, &min, &max);
-  EXPECT_EQ(min, 8);
-  fGetCellRange(30, 4, 5, &min, &max);
-  EXPECT_EQ(max, 8);
-  depvar2 = nullptr;  // an unbound lane has no rows
-  fBuildCellRanges(2);
-  fGetCellRange(3, 4, 5, &min, &max);
-  EXPECT_EQ(min, 99999999);
-  EXPECT_EQ(max, 0);
+  struct Case {
+    bool lane2Bound;  // whether lane 2 had its plot value column when the index was built
+    int lane;
+    int min, max;  // of setting 3/4/5 (inside the box) and of 30/4/5 (outside it)
+  };
+  const Case cases[] = {
+      {true, 3, 8, 8}, {true, 0, 1, 1},
+      {false, 2, 99999999, 0},  // an unbound lane has no rows
+      {false, 3, 8, 8}, {false, 1, 1, 1},  // and the others keep theirs
+  };
+  for (const Case& c : cases) {
+    depvar2 = c.lane2Bound ? iL2e : nullptr;
+    fBuildAllCellRanges();
+    fUseCellRanges(c.lane);
+    int min = 0, max = 0;
+    fGetCellRange(3, 4, 5, &min, &max);
+    EXPECT_EQ(min, c.min) << c.lane2Bound << " lane " << c.lane;
+    EXPECT_EQ(max, c.max) << c.lane2Bound << " lane " << c.lane;
+    fGetCellRange(30, 4, 5, &min, &max);
+    EXPECT_EQ(min, c.min) << c.lane2Bound << " lane " << c.lane;
+    EXPECT_EQ(max, c.max) << c.lane2Bound << " lane " << c.lane;
+  }
 }

@@ -102,7 +102,8 @@ TEST_F(FastPaths, CellRangeIndexAgreesWithTheScanEverywhere) {
   for (int round = 0; round < 12; ++round) {
     table.fill();
     const int lane = table.below(4);
-    fBuildCellRanges(lane);
+    fBuildAllCellRanges();
+    fUseCellRanges(lane);
     std::vector<int> probes;
     for (int v = -3; v <= 18; ++v) probes.push_back(v);
     probes.insert(probes.end(), {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX});

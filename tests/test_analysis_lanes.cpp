@@ -85,35 +85,29 @@ TEST(AllLanes, CellRangesAreEachLanesRanges) {
   }
 }
 
-TEST(AllLanes, OnlyTheLanesIndexedLastHaveRanges) {
+TEST(AllLanes, OnlyLanesZeroToThreeHaveRanges) {
   startLaneErrorTable();
   addRow(3, 4, 5, 9);
   addRow(30, 4, 5, 7);
   addRow(30, 4, 5, 8);
   struct Case {
-    int indexed;  // the lane fBuildCellRanges indexed, or kLanes for fBuildAllCellRanges
     int used;
     int min, max;  // of setting 3/4/5
   };
   const Case cases[] = {
-      {2, 2, 9, 9}, {2, 3, kRangeStartMin, kRangeStartMax}, {kLanes, 3, 9, 9},
-      {kLanes, -1, kRangeStartMin, kRangeStartMax}, {kLanes, kLanes, kRangeStartMin, kRangeStartMax},
+      {0, 9, 9}, {3, 9, 9}, {-1, kRangeStartMin, kRangeStartMax}, {kLanes, kRangeStartMin, kRangeStartMax},
   };
+  fBuildAllCellRanges();
   for (const Case& c : cases) {
-    if (c.indexed == kLanes) {
-      fBuildAllCellRanges();
-    } else {
-      fBuildCellRanges(c.indexed);
-    }
     fUseCellRanges(c.used);
     int min, max;
     fGetCellRange(3, 4, 5, &min, &max);
-    EXPECT_EQ(min, c.min) << c.indexed << " " << c.used;
-    EXPECT_EQ(max, c.max) << c.indexed << " " << c.used;
+    EXPECT_EQ(min, c.min) << c.used;
+    EXPECT_EQ(max, c.max) << c.used;
     const bool ranged = c.min != kRangeStartMin;
     fGetCellRange(30, 4, 5, &min, &max);  // outside the box, two rows
-    EXPECT_EQ(min, ranged ? 7 : kRangeStartMin) << c.indexed << " " << c.used;
-    EXPECT_EQ(max, ranged ? 8 : kRangeStartMax) << c.indexed << " " << c.used;
+    EXPECT_EQ(min, ranged ? 7 : kRangeStartMin) << c.used;
+    EXPECT_EQ(max, ranged ? 8 : kRangeStartMax) << c.used;
   }
 }
 

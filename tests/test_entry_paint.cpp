@@ -1,4 +1,4 @@
-// The lane plot's one-pass painter against a painter that does what the design says row by row: every
+// The lane plot's one-pass painter against a painter that takes the plain way, row by row: every
 // table row paints its whole cell in table order, repeat mode looks each cell's range up with a scan
 // of the table, and the best caption is drawn by each row that hits the best setting. Both run on the
 // same generated files, which make cells overlap in every way the lattice allows; the result texts
@@ -32,7 +32,7 @@
 
 namespace {
 
-// ---- The reference: a call as the design tells it; the lanes painted by the plain model ----
+// ---- The reference: a call the plain way; the lanes painted by the plain model ----
 
 struct ReferenceRun {
   std::string result;                 // the result text

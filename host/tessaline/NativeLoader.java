@@ -1,7 +1,9 @@
 // host/tessaline/NativeLoader.java
 //
 // Loads the native library TessalineInterface for the class loader of this class, before the first
-// call of the library (the host class runs it as it is initialised). It tries three places in turn:
+// call of the library. Every way into the library runs it first: the host class Tessaline as it is
+// initialised, the typed API before each call (once loaded, the library is not loaded again), and the
+// command's worker process as it starts. It tries three places in turn:
 // the file that the system property tessaline.library names, when it is set; then the library file in
 // the folders of java.library.path; then the native that the jar carries for this platform, which is
 // copied into a fresh folder that only the user can enter, checked against the checksum that the build
@@ -50,8 +52,8 @@ import java.util.regex.Pattern;
 
 /**
  * Loads the native library TessalineInterface, once per class loader. The host class
- * {@code Tessaline} calls {@link #load()} as it is initialised, so nothing has to be done before the
- * first analysis; the places tried, in this order, are:
+ * {@code Tessaline} calls {@link #load()} as it is initialised, and the typed API before each of its
+ * analyses, so nothing has to be done before the first analysis; the places tried, in this order, are:
  *
  * <ol>
  *   <li>the library file named by the system property {@value #LIBRARY_PROPERTY}, when it is set;
@@ -542,11 +544,6 @@ public final class NativeLoader {
       }
     }
     return entries;
-  }
-
-  // Returns the entries of the jar's index of natives ("<platform>/<file>"), in its order.
-  static List<String> carriedEntries() throws IOException {
-    return new ArrayList<>(carriedChecksums().keySet());
   }
 
   // Removes the loaded copy and its folder now. Where the system keeps a loaded library from being

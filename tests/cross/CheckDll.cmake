@@ -45,13 +45,8 @@ string(REPLACE ";" ", " import_list "${imports}")
 message(STATUS "exports:${export_list}\nimports: ${import_list}")
 
 set(faults "")
-string(REPLACE "," ";" expected "${EXPORTS}")
-list(SORT exports)
-list(SORT expected)
-if(NOT exports STREQUAL expected)
-  string(REPLACE ";" ", " expected_list "${expected}")
-  string(APPEND faults "\nexports other than ${expected_list}")
-else()
+tessaline_check_exports(faults "${exports}" "${EXPORTS}")
+if(faults STREQUAL "")
   # A name and its standard-call decoration (the name, "@" and a byte count) are one function;
   # different names are different functions.
   set(plain_names "")

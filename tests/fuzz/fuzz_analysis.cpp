@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFail("packed best setting outside the grid");
     }
 
-    fBuildCellRanges(lane);
+    fBuildAllCellRanges();
+    fUseCellRanges(lane);
     const std::int32_t* value = fPlotColumn(lane);
     for (std::int32_t i = 0; i < iTable && i < kRowsCompared; i++) {
       fCompareRange(iCm[i], iC1[i], iC2[i], lane);

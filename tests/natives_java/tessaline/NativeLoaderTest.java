@@ -18,10 +18,12 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.ByteArrayInputStream;
 import java.io.File;
+import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.security.MessageDigest;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Map;
@@ -32,6 +34,11 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
 class NativeLoaderTest {
+  // Returns the entries of the jar's index of natives ("<platform>/<file>"), in its order.
+  private static List<String> carriedEntries() throws IOException {
+    return List.copyOf(NativeLoader.carriedChecksums().keySet());
+  }
+
   // What the JVMs of the four platforms report as os.name and os.arch, and the native each must get.
   @ParameterizedTest(name = "{0} / {1}")
   @CsvSource({
@@ -48,7 +55,7 @@ class NativeLoaderTest {
   })
   void everyPlatformOfTheJarGetsItsNative(String osName, String osArch, String entry)
       throws Exception {
-    assertEquals(entry, NativeLoader.chooseEntry(osName, osArch, NativeLoader.carriedEntries()));
+    assertEquals(entry, NativeLoader.chooseEntry(osName, osArch, carriedEntries()));
     try (InputStream bytes = NativeLoader.class.getResourceAsStream(NativeLoader.NATIVES + entry)) {
       assertTrue(bytes != null && bytes.read() >= 0, "the jar holds " + entry);
     }
@@ -71,7 +78,7 @@ class NativeLoaderTest {
   void aPlatformWithoutNativeIsToldWhatTheJarCarries(String osName, String osArch, String platform)
       throws Exception {
     UnsatisfiedLinkError error = assertThrows(UnsatisfiedLinkError.class,
-        () -> NativeLoader.chooseEntry(osName, osArch, NativeLoader.carriedEntries()));
+        () -> NativeLoader.chooseEntry(osName, osArch, carriedEntries()));
     assertEquals("TessalineInterface has no native for this platform, " + platform + " (os.name "
                      + osName + ", os.arch " + osArch + "); the jar carries linux-x86-64, "
                      + "linux-aarch64, windows-x86, windows-x86-64",
@@ -208,9 +215,16 @@ class NativeLoaderTest {
   @Test
   void theIndexGivesEveryNativeItsChecksum() throws Exception {
     Map<String, String> checksums = NativeLoader.carriedChecksums();
-    assertEquals(NativeLoader.carriedEntries(), List.copyOf(checksums.keySet()));
+    assertTrue(!checksums.isEmpty(), "the jar has an index of natives");
     for (Map.Entry<String, String> native_ : checksums.entrySet()) {
       assertTrue(native_.getValue().matches("[0-9a-f]{64}"), native_.toString());
+      MessageDigest digest = MessageDigest.getInstance("SHA-256");
+      try (InputStream bytes =
+               NativeLoader.class.getResourceAsStream(NativeLoader.NATIVES + native_.getKey())) {
+        assertTrue(bytes != null, "the jar holds " + native_.getKey());
+        digest.update(bytes.readAllBytes());
+      }
+      assertEquals(native_.getValue(), HexFormat.of().formatHex(digest.digest()), native_.getKey());
     }
   }
 
