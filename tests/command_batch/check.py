@@ -500,7 +500,7 @@ def readme_table(section, first_header):
 
 def case_readme_tables(opts):
     """The README's tables of the batch against real output: summary.csv's columns in their order,
-    and the names of the batch's own errors that a real batch records."""
+    the names of the batch's own errors that a real batch records, and the statuses it lists."""
     text = open(opts.readme, encoding="utf-8").read()
     section = re.search(r"^## Many files\n(.*?)(?=^## )", text, re.M | re.S)
     expect(section is not None, "the README has no section 'Many files'")
@@ -523,8 +523,10 @@ def case_readme_tables(opts):
     expect_equal(recorded, ["PICTURE", "WORKER_ENDED"], "the errors the batch recorded")
     expect(set(recorded) <= set(errors), "the README's batch errors %s lack some of %s"
            % (errors, recorded))
-    statuses = [row[0] for row in readme_table(section.group(1), "Status")]
-    expect_equal(statuses, ["0", "1", "2", "3", "130, 143"], "the README's statuses")
+    statuses = re.search(r"^### Exit statuses\n(.*?)(?=^##)", text, re.M | re.S)
+    expect(statuses is not None, "the README has no section 'Exit statuses'")
+    expect_equal([row[0] for row in readme_table(statuses.group(1), "Status")],
+                 ["0", "1", "2", "3", "130", "143"], "the README's statuses")
 
 
 # The options every case of this script is run with (--jar names tessaline.jar, built or not).
