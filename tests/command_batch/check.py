@@ -403,9 +403,22 @@ def case_statuses(opts):
         eyefiles.write(os.path.join(folder, "good", "f%d.txt" % k), 200 + k)
     os.makedirs(os.path.join(folder, "nothing", "inside"))
     eyefiles.write(os.path.join(folder, "nothing", "inside", "f.csv"), 1)
+    with open(os.path.join(folder, "nodata.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    # Names that a line must show as they are (a backslash, as every Windows path holds) or with their
+    # control characters as \uXXXX (an escape sequence of a terminal, a C1 control, a line feed).
+    eyefiles.write(os.path.join(folder, "names", "a\\b.txt"), 210)
+    eyefiles.write(os.path.join(folder, "names", "c\x1b[31m\x85\nd.txt"), 211)
     cases = [(["good"], 0, r"good/f0\.txt: analysed, lane 0 best \d+/\d+/\d+ radius \d+, lane 1 "),
              (["good", "--require-radius", "1"], 0, r"good/f0\.txt: analysed.* passes$"),
              (["good", "--require-radius", "15"], 3, r"good/f0\.txt: analysed.* FAILS$"),
+             # A file that fails outweighs a lane of another that fails the grade.
+             (["good", "nodata.txt", "--require-radius", "15"], 1, r"good/f0\.txt: analysed.* FAILS$"),
+             (["nodata.txt", "good", "--require-radius", "1"], 1,
+              r"nodata\.txt: failed, No data to process: nodata\.txt$"),
+             (["names"], 0, r"names/a\\b\.txt: analysed, lane 0 best "),
+             (["names/c\x1b[31m\x85\nd.txt", "--jobs", "1"], 0,
+              r"names/c\\u001b\[31m\\u0085\\u000ad\.txt: analysed, lane 0 best "),
              (["good/f1.txt", "--progress"], 0, r"good/f1\.txt: analysed"),
              (["good/f2.txt", "--jobs", "4"], 0, r"good/f2\.txt: analysed"),
              (["nothing"], 2, None),
@@ -428,6 +441,15 @@ def case_statuses(opts):
                 closing_line(process.stderr, what)
             expect(re.match(first_line, process.stdout.splitlines()[0]),
                    what + ": first line %r" % process.stdout)
+
+    # The JSON objects of those names hold them as they are.
+    process = run(opts, ["names", "--json"], folder)
+    expect_equal(process.returncode, 0, "names --json: exit status (%s)" % process.stderr)
+    try:
+        inputs = [json.loads(line)["input"] for line in process.stdout.split("\n")[:-1]]
+    except ValueError as error:
+        raise Failure("names --json: not JSON (%s): %r" % (error, process.stdout))
+    expect_equal(inputs, ["names/a\\b.txt", "names/c\x1b[31m\x85\nd.txt"], "names --json: the inputs")
 
 
 def case_jar_command(opts):
