@@ -338,13 +338,15 @@ def json_output(process, status, what):
 
 def json_inputs(opts, folder):
     """The files whose JSON the cases compare: four lanes, two with a common setting, repeat mode, no
-    range columns; (path, axes) each."""
+    range columns, a name with a backslash and quotes; (path, axes) each."""
     stage(opts.sample, folder, "sample.txt")
     stage(fixture(opts, "small.txt"), folder, "small.txt")
     stage(fixture(opts, "repeat.txt"), folder, "repeat.txt")
     columns_file(os.path.join(folder, "two.txt"), (1, 3), run=False, att_bo=False, cm=True, seed=4)
+    # A backslash, as every Windows path holds, and a quote: the JSON strings escape both.
+    stage(fixture(opts, "small.txt"), folder, "back\\slash \"q\".txt")
     return [("sample.txt", (1, 0, 2)), ("small.txt", (1, 0, 2)), ("small.txt", (0, 1, 2)),
-            ("repeat.txt", (1, 0, 2)), ("two.txt", (2, 1, 0))]
+            ("repeat.txt", (1, 0, 2)), ("two.txt", (2, 1, 0)), ("back\\slash \"q\".txt", (1, 0, 2))]
 
 
 def case_command_json(opts):
