@@ -17,7 +17,8 @@ target_include_directories(tessaline_worker_shim PRIVATE ${JNI_INCLUDE_DIRS})
 target_link_libraries(tessaline_worker_shim PRIVATE ${CMAKE_DL_LIBS})
 
 set(TESSALINE_BATCH_CASES
-    archive interrupt progress_terminal progress_plain statuses page_browser readme_tables)
+    archive interrupt progress_terminal progress_plain statuses page_browser readme_tables
+    across_files)
 if(TESSALINE_ALL_NATIVES)
   # The batch run as java -jar tessaline.jar, its workers loading the jar's own native.
   list(APPEND TESSALINE_BATCH_CASES jar_command)

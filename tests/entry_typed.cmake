@@ -8,8 +8,9 @@
 # read with Pillow, show the typed best setting.
 #
 # The errors of memory come from TessalineInterfaceHooked, a build of the real entry points over the
-# core with one native more, TessalineHook.failAllocations, that sets the canvas's allocation hook. It
-# is a test program's library: nothing ships it and the jar does not carry it.
+# core with natives more: TessalineHook.failAllocations, that sets the canvas's allocation hook, and
+# the leak check's counts of live allocations and JNI global references (LiveCounts.cpp). It is a
+# test program's library: nothing ships it and the jar does not carry it.
 
 find_package(Java ${TESSALINE_JAVA_RELEASE} REQUIRED COMPONENTS Runtime Development)
 include(UseJava)
@@ -17,10 +18,13 @@ find_program(TESSALINE_PIL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRE
 
 add_library(TessalineInterfaceHooked SHARED ${PROJECT_SOURCE_DIR}/${TESSALINE_JNI_SOURCE}
             ${CMAKE_CURRENT_SOURCE_DIR}/entry_typed/TessalineHook.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/entry_typed/LiveCounts.cpp
             ${PROJECT_SOURCE_DIR}/${TESSALINE_GLIBC_FLOOR_SOURCE})
 target_include_directories(TessalineInterfaceHooked PRIVATE ${JNI_INCLUDE_DIRS})
-target_link_libraries(TessalineInterfaceHooked PRIVATE tessaline_core)
-target_link_options(TessalineInterfaceHooked PRIVATE ${TESSALINE_LINUX_NATIVE_LINK_OPTIONS})
+target_link_libraries(TessalineInterfaceHooked PRIVATE tessaline_core ${CMAKE_DL_LIBS})
+# Every allocation of the library and of the C++ runtime linked into it goes through LiveCounts.cpp.
+target_link_options(TessalineInterfaceHooked PRIVATE ${TESSALINE_LINUX_NATIVE_LINK_OPTIONS}
+                    -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free)
 
 add_executable(entry_typed_caption ${CMAKE_CURRENT_SOURCE_DIR}/entry_typed/CaptionStrip.cpp)
 target_link_libraries(entry_typed_caption PRIVATE tessaline_core)
@@ -30,12 +34,11 @@ add_jar(entry_typed_calls SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/entry_typed/TypedC
         INCLUDE_JARS tessaline_host OUTPUT_NAME TypedCalls)
 add_dependencies(entry_typed_calls TessalineInterfaceHooked entry_typed_caption)
 
-# The leak check's calls, and the call after which its first figures are taken. The sanitized build
-# makes fewer and does not hold the resident memory to its limit: its allocator keeps freed memory
-# aside for a while.
+# The leak check's calls, and the call after which its first counts are taken; the sanitized build,
+# slower, makes fewer.
 set(leak_options --leak-calls 10000 --leak-checkpoint 1000)
 if(TESSALINE_SANITIZER_RUNTIME)
-  set(leak_options --leak-calls 600 --leak-checkpoint 100 --no-memory-limit)
+  set(leak_options --leak-calls 600 --leak-checkpoint 100)
 endif()
 
 set(TESSALINE_TYPED_CASES

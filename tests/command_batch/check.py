@@ -11,6 +11,7 @@ worker of a file whose path holds "kill-me" and slows one whose path holds "slow
              --shim LIB --node NODE --chromium CHROMIUM --fixtures DIR --readme README.md --work DIR
 """
 import csv
+import itertools
 import json
 import os
 import pty
@@ -403,9 +404,22 @@ def case_statuses(opts):
         eyefiles.write(os.path.join(folder, "good", "f%d.txt" % k), 200 + k)
     os.makedirs(os.path.join(folder, "nothing", "inside"))
     eyefiles.write(os.path.join(folder, "nothing", "inside", "f.csv"), 1)
+    with open(os.path.join(folder, "nodata.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    # Names that a line must show as they are (a backslash, as every Windows path holds) or with their
+    # control characters as \uXXXX (an escape sequence of a terminal, a C1 control, a line feed).
+    eyefiles.write(os.path.join(folder, "names", "a\\b.txt"), 210)
+    eyefiles.write(os.path.join(folder, "names", "c\x1b[31m\x85\nd.txt"), 211)
     cases = [(["good"], 0, r"good/f0\.txt: analysed, lane 0 best \d+/\d+/\d+ radius \d+, lane 1 "),
              (["good", "--require-radius", "1"], 0, r"good/f0\.txt: analysed.* passes$"),
              (["good", "--require-radius", "15"], 3, r"good/f0\.txt: analysed.* FAILS$"),
+             # A file that fails outweighs a lane of another that fails the grade.
+             (["good", "nodata.txt", "--require-radius", "15"], 1, r"good/f0\.txt: analysed.* FAILS$"),
+             (["nodata.txt", "good", "--require-radius", "1"], 1,
+              r"nodata\.txt: failed, No data to process: nodata\.txt$"),
+             (["names"], 0, r"names/a\\b\.txt: analysed, lane 0 best "),
+             (["names/c\x1b[31m\x85\nd.txt", "--jobs", "1"], 0,
+              r"names/c\\u001b\[31m\\u0085\\u000ad\.txt: analysed, lane 0 best "),
              (["good/f1.txt", "--progress"], 0, r"good/f1\.txt: analysed"),
              (["good/f2.txt", "--jobs", "4"], 0, r"good/f2\.txt: analysed"),
              (["nothing"], 2, None),
@@ -428,6 +442,15 @@ def case_statuses(opts):
                 closing_line(process.stderr, what)
             expect(re.match(first_line, process.stdout.splitlines()[0]),
                    what + ": first line %r" % process.stdout)
+
+    # The JSON objects of those names hold them as they are.
+    process = run(opts, ["names", "--json"], folder)
+    expect_equal(process.returncode, 0, "names --json: exit status (%s)" % process.stderr)
+    try:
+        inputs = [json.loads(line)["input"] for line in process.stdout.split("\n")[:-1]]
+    except ValueError as error:
+        raise Failure("names --json: not JSON (%s): %r" % (error, process.stdout))
+    expect_equal(inputs, ["names/a\\b.txt", "names/c\x1b[31m\x85\nd.txt"], "names --json: the inputs")
 
 
 def case_jar_command(opts):
@@ -486,6 +509,91 @@ def case_page_browser(opts):
            "the screenshot looks blank: %s, %s colours" % (shot.size, len(colours or [])))
 
 
+def settings_file(path, planes, cms=8, c1s=10):
+    """An eye-monitor file of one row per setting over cms x c1s x len(planes) settings whose lanes
+    are error-free where planes says: planes[c2] is {lane: set of (cm, c1)}; every other setting of a
+    lane has 5 errors."""
+    lanes = sorted({lane for plane in planes for lane in plane})
+    lines = [",".join(["cm", "c1", "c2"] + ["LnErs%d" % lane for lane in lanes])]
+    for c2, plane in enumerate(planes):
+        for cm in range(cms):
+            for c1 in range(c1s):
+                lines.append(",".join(str(v) for v in [cm, c1, c2] + [
+                    0 if (cm, c1) in plane.get(lane, ()) else 5 for lane in lanes]))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def block(cm, c1):
+    """The 3 x 3 settings around (cm, c1)."""
+    return {(cm + i, c1 + j) for i in (-1, 0, 1) for j in (-1, 0, 1)}
+
+
+def across_grids(page):
+    """The across-files grids of a report page: {lane: {(cm, c1, c2): count}} from the cells' titles,
+    and {lane: (setting, files, of)} of the setting each names."""
+    grids, named = {}, {}
+    for lane, section in re.findall(r'<section class="lane" id="across-lane(\d)">(.*?)</section>',
+                                    page, re.S):
+        cells = re.findall(r'<td class="s\d+(?: most)?" title="CM/C1/C2 (\d+)/(\d+)/(\d+): (\d+)">',
+                           section)
+        grids[int(lane)] = {tuple(map(int, cell[:3])): int(cell[3]) for cell in cells}
+        most = re.search(r'<b class="setting">(\d+/\d+/\d+)</b>, in (\d+) of (\d+)\.', section)
+        if most:
+            named[int(lane)] = (most.group(1), int(most.group(2)), int(most.group(3)))
+    return grids, named
+
+
+def case_across_files(opts):
+    """The across-files part of the report against the files' JSON: each lane's grid holds every
+    plotted setting with the files in which it is of value 0, also where the files plot other CM
+    and C1 counts and the axes are swapped, and names the setting of value 0 in the most files, ties
+    going to the best setting of more files, then to the lower CM, C1, C2 (archives made so that each
+    step of that order decides)."""
+    folder = fresh_folder(opts, "across_files")
+    # Grids whose CM and C1 counts differ, from file to file too.
+    eyefiles.write(os.path.join(folder, "sizes", "a.txt"), 500, lanes=(0, 1), cms=12, c1s=9, c2s=2)
+    eyefiles.write(os.path.join(folder, "sizes", "b.txt"), 501, lanes=(1, 3), cms=8, c1s=14, c2s=3)
+    # Ties: in lane 0 every setting of plane 0 is of value 0 in all three files, and one of them is
+    # each file's best; in lane 1 the settings 0/2/0, 1/0/0 and 0/1/1 are of value 0 in all three
+    # files and none is a best, which lie in a block of its own per file in plane 2.
+    everything = {(cm, c1) for cm in range(8) for c1 in range(10)}
+    for k in range(3):
+        settings_file(os.path.join(folder, "ties", "t%d.txt" % k),
+                      [{0: everything, 1: {(0, 2), (1, 0)}}, {1: {(0, 1)}},
+                       {1: block(5, 2 + 3 * k)}])
+    cases = [("ties", []), ("ties", ["--mode", "att"]), ("sizes", []), ("sizes", ["--axes", "0,1,2"]),
+             ("sizes", ["--axes", "2,0,1"])]
+    for archive, args in cases:
+        what = " ".join([archive] + args)
+        report = os.path.join(folder, "rep-%d" % cases.index((archive, args)))
+        process = run(opts, [archive, "--report", report] + args, folder)
+        expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr)
+        objects = read_jsonl(os.path.join(report, "summary.jsonl"))
+        grids, named = across_grids(open(os.path.join(report, "index.html"), encoding="utf-8").read())
+        plotted = [max(o["plotted"][axis] for o in objects) for axis in ("cm", "c1", "c2")]
+        lanes = sorted({lane["lane"] for o in objects for lane in o["lanes"]})
+        expect_equal(sorted(grids), lanes, what + ": the lanes of the grids")
+        for lane in lanes:
+            counts = dict.fromkeys(itertools.product(*map(range, plotted)), 0)
+            for o in objects:
+                for entry in o["lanes"]:
+                    if entry["lane"] == lane:
+                        for s in entry["zeroSettings"]:
+                            counts[tuple(s)] += 1
+            wrong = sorted(set(grids[lane].items()) ^ set(counts.items()))
+            expect(not wrong, "%s: lane %d's grid, (setting, count) in it or in the files alone: %s"
+                   % (what, lane, wrong[:12]))
+            files = sum(1 for o in objects for entry in o["lanes"] if entry["lane"] == lane)
+            most = most_error_free(objects).get(str(lane))
+            expect_equal(named.get(lane), (most[0], most[1], files) if most else None,
+                         "%s: lane %d's setting in the most files" % (what, lane))
+        if archive == "ties" and not args:
+            expect_equal(most_error_free(objects), {"0": ["3/4/0", 3], "1": ["0/1/1", 3]},
+                         what + ": the settings the ties give")
+
+
 def readme_table(section, first_header):
     """The rows (lists of cells) of the table in section whose first header cell is first_header."""
     lines = section.splitlines()
@@ -500,7 +608,7 @@ def readme_table(section, first_header):
 
 def case_readme_tables(opts):
     """The README's tables of the batch against real output: summary.csv's columns in their order,
-    and the names of the batch's own errors that a real batch records."""
+    the names of the batch's own errors that a real batch records, and the statuses it lists."""
     text = open(opts.readme, encoding="utf-8").read()
     section = re.search(r"^## Many files\n(.*?)(?=^## )", text, re.M | re.S)
     expect(section is not None, "the README has no section 'Many files'")
@@ -523,8 +631,10 @@ def case_readme_tables(opts):
     expect_equal(recorded, ["PICTURE", "WORKER_ENDED"], "the errors the batch recorded")
     expect(set(recorded) <= set(errors), "the README's batch errors %s lack some of %s"
            % (errors, recorded))
-    statuses = [row[0] for row in readme_table(section.group(1), "Status")]
-    expect_equal(statuses, ["0", "1", "2", "3", "130, 143"], "the README's statuses")
+    statuses = re.search(r"^### Exit statuses\n(.*?)(?=^##)", text, re.M | re.S)
+    expect(statuses is not None, "the README has no section 'Exit statuses'")
+    expect_equal([row[0] for row in readme_table(statuses.group(1), "Status")],
+                 ["0", "1", "2", "3", "130", "143"], "the README's statuses")
 
 
 # The options every case of this script is run with (--jar names tessaline.jar, built or not).

@@ -16,8 +16,9 @@
 //   TypedCalls loop CALLS CHECKPOINT GOOD FAILING...
 //       Makes CALLS calls, a failing one (FAILING, in turn) and the good call GOOD alternately, each a
 //       typed CALL as above. Every good call must give the analysis and pictures of the first, every
-//       failing call the exception of the first of its kind. Prints the resident memory and the open
-//       file descriptors after call CHECKPOINT and after the last call.
+//       failing call the exception of the first of its kind. Prints the library's live allocations,
+//       its JNI global references and the open file descriptors after call CHECKPOINT and after the
+//       last call.
 //
 // Everything is printed in UTF-8, whatever the platform's default.
 
@@ -166,7 +167,8 @@ public class TypedCalls {
       throws IOException {
     Outcome firstGood = null;
     Map<Integer, String> firstFailure = new TreeMap<>();
-    long residentAtCheckpoint = -1, descriptorsAtCheckpoint = -1;
+    long allocationsAtCheckpoint = -1, referencesAtCheckpoint = -1, descriptorsAtCheckpoint = -1;
+    if (!TessalineHook.countReferences()) fail("the JVM cannot count JNI global references");
     for (int call = 1; call <= calls; ++call) {
       boolean fails = call % 2 == 1;
       int kind = (call / 2) % failing.size();
@@ -185,15 +187,18 @@ public class TypedCalls {
              + firstGood.json());
       }
       if (call == checkpoint) {
-        residentAtCheckpoint = residentKiB();
+        allocationsAtCheckpoint = TessalineHook.liveAllocations();
+        referencesAtCheckpoint = TessalineHook.globalReferences();
         descriptorsAtCheckpoint = openDescriptors();
       }
     }
     for (Map.Entry<Integer, String> first : firstFailure.entrySet()) {
       out.println("failing call " + first.getKey() + ": " + first.getValue());
     }
-    out.println("resident memory: " + residentAtCheckpoint + " KiB after call " + checkpoint + ", "
-                + residentKiB() + " KiB after call " + calls);
+    out.println("live allocations: " + allocationsAtCheckpoint + " after call " + checkpoint + ", "
+                + TessalineHook.liveAllocations() + " after call " + calls);
+    out.println("JNI global references: " + referencesAtCheckpoint + " after call " + checkpoint
+                + ", " + TessalineHook.globalReferences() + " after call " + calls);
     out.println("open file descriptors: " + descriptorsAtCheckpoint + " after call " + checkpoint
                 + ", " + openDescriptors() + " after call " + calls);
   }
@@ -204,14 +209,6 @@ public class TypedCalls {
       if (!Arrays.equals(a.pictures().get(path), b.pictures().get(path))) return false;
     }
     return true;
-  }
-
-  // The process's resident memory in KiB, from /proc/self/status.
-  static long residentKiB() throws IOException {
-    for (String line : Files.readAllLines(Path.of("/proc/self/status"))) {
-      if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
-    }
-    return -1;
   }
 
   // The process's open file descriptors, less the one that lists them.

@@ -11,7 +11,7 @@ captions read 2021-Sep-17.
 
     check.py CASE --java JAVA --host-jar JAR --calls-jar JAR --libdir DIR --hooked LIB
              --caption PROGRAM --fixtures DIR --sample FILE --readme README.md --work DIR
-             --leak-calls N --leak-checkpoint N [--no-memory-limit]
+             --leak-calls N --leak-checkpoint N
 """
 import concurrent.futures
 import itertools
@@ -32,11 +32,6 @@ from casecheck import FIXED_TIME, Failure, expect, expect_equal, fresh_folder  #
 
 DATE = "2021-Sep-17"
 TABLE_ROWS = 458752  # data rows the library's table holds
-# A JVM whose resident memory shows the library's: a fixed heap, touched from the start, and only the
-# first-tier compiler (the optimising one holds tens of MiB of scratch memory for a while).
-STEADY_JVM = ["-Xms128m", "-Xmx128m", "-XX:+AlwaysPreTouch", "-XX:+UseSerialGC",
-              "-XX:TieredStopAtLevel=1"]
-LEAK_LIMIT_KIB = 8 * 1024
 
 
 # ---- Files ----
@@ -246,15 +241,15 @@ def case_errors(opts):
 
 
 def case_leak(opts):
-    """Many failing calls, each followed by a good one, in one JVM: the same outcome every time,
-    resident memory within 8 MiB and the same open file descriptors from call 1000 (in the sanitized
-    build fewer calls) to the last."""
+    """Many failing calls, each followed by a good one, in one JVM: the same outcome every time, and
+    the same live allocations of the library, JNI global references of the library and open file
+    descriptors from call 1000 (in the sanitized build fewer calls) to the last."""
     folder = fresh_folder(opts, "leak")
     inputs = error_inputs(opts, folder)
     good = fresh_outcomes(opts, "leak", [GOOD], GOOD_FILES)[GOOD]
     failing = [expected[0] for expected in inputs.values()]
     process = run_java(opts, ["TypedCalls", "loop", opts.leak_calls, opts.leak_checkpoint, GOOD] + failing,
-                       folder, hooked=True, jvm=STEADY_JVM)
+                       folder, hooked=True)
     expect_equal(process.returncode, 0, "TypedCalls loop: exit status (stderr: %s)" % process.stderr)
     expect_equal(process.stderr, "", "TypedCalls loop: standard error")
     first = re.search(r"^first good call: (.*)$", process.stdout, re.M)
@@ -265,17 +260,12 @@ def case_leak(opts):
         expect(failure is not None, what + ": no outcome printed")
         check_failure(json.loads(failure.group(1)), expected, good, what)
 
-    memory = re.search(r"^resident memory: (\d+) KiB after call (\d+), (\d+) KiB after call (\d+)$",
-                       process.stdout, re.M)
-    files = re.search(r"^open file descriptors: (\d+) after call \d+, (\d+) after call \d+$",
-                      process.stdout, re.M)
-    expect(memory is not None and files is not None, "no figures printed: " + process.stdout)
-    print(memory.group(0))
-    print(files.group(0))
-    if not opts.no_memory_limit:
-        growth = int(memory.group(3)) - int(memory.group(1))
-        expect(growth <= LEAK_LIMIT_KIB, "resident memory grew by %d KiB" % growth)
-    expect_equal(files.group(2), files.group(1), "open file descriptors")
+    for figure in ("live allocations", "JNI global references", "open file descriptors"):
+        counts = re.search(r"^%s: (-?\d+) after call \d+, (-?\d+) after call \d+$" % figure,
+                           process.stdout, re.M)
+        expect(counts is not None, "no count of %s printed: %s" % (figure, process.stdout))
+        print(counts.group(0))
+        expect_equal(counts.group(2), counts.group(1), figure)
 
 
 # ---- The command's JSON ----
@@ -341,15 +331,19 @@ def json_output(process, status, what):
 
 def json_inputs(opts, folder):
     """The files whose JSON the cases compare: four lanes, two with a common setting, repeat mode, no
-    range columns; (path, axes) each."""
+    range columns, a result text cut at its limit, a name with a backslash and quotes; (path, axes)
+    each."""
     stage(opts.sample, folder, "sample.txt")
     stage(fixture(opts, "small.txt"), folder, "small.txt")
     stage(fixture(opts, "repeat.txt"), folder, "repeat.txt")
     columns_file(os.path.join(folder, "two.txt"), (1, 3), run=False, att_bo=False, cm=True, seed=4)
     os.makedirs(os.path.join(folder, WIDE_FOLDER), exist_ok=True)
     wide_file(os.path.join(folder, WIDE_FOLDER, "wide.txt"))
+    # A backslash, as every Windows path holds, and a quote: the JSON strings escape both.
+    stage(fixture(opts, "small.txt"), folder, "back\\slash \"q\".txt")
     return [("sample.txt", (1, 0, 2)), ("small.txt", (1, 0, 2)), ("small.txt", (0, 1, 2)),
-            ("repeat.txt", (1, 0, 2)), ("two.txt", (2, 1, 0)), (WIDE_FOLDER + "/wide.txt", (1, 0, 2))]
+            ("repeat.txt", (1, 0, 2)), ("two.txt", (2, 1, 0)), (WIDE_FOLDER + "/wide.txt", (1, 0, 2)),
+            ("back\\slash \"q\".txt", (1, 0, 2))]
 
 
 # A folder whose name makes the result text of wide.txt longer than its 299 characters.
@@ -800,4 +794,4 @@ OPTIONS = ("--java", "--host-jar", "--calls-jar", "--libdir", "--hooked", "--cap
            "--sample", "--readme", "--work", "--leak-calls", "--leak-checkpoint")
 
 if __name__ == "__main__":
-    sys.exit(casecheck.main(globals(), OPTIONS, ("--no-memory-limit",)))
+    sys.exit(casecheck.main(globals(), OPTIONS))

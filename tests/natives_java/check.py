@@ -390,7 +390,8 @@ def case_unknown_platform(opts):
 
 
 def case_readme_program(opts):
-    """The README's Java program compiles against the jar alone and writes the sample's pictures."""
+    """The README's Java program compiles against the jar alone, tells of a missing file and goes on
+    to write the sample's pictures."""
     text = open(opts.readme).read()
     section = re.search(r"^## Use it from Java\n(.*?)(?=^## )", text, re.M | re.S)
     expect(section is not None, "the README has no section 'Use it from Java'")
@@ -407,9 +408,12 @@ def case_readme_program(opts):
                               cwd=folder, capture_output=True, text=True, timeout=120)
     expect_equal(compiled.returncode, 0, "javac (%s)" % compiled.stderr)
     process = java(opts, ["-cp", "tessaline.jar" + os.pathsep + ".", name.group(1),
-                          "eyemon_sample.txt"], folder)
+                          "missing.txt", "eyemon_sample.txt"], folder)
     expect_equal(process.returncode, 0, "the program: exit status (stderr: %s)" % process.stderr)
     print(process.stdout, end="")
+    expect_equal(process.stdout.splitlines()[0],
+                 "missing.txt: java.nio.file.NoSuchFileException: missing.txt",
+                 "the program's line of a missing file, before it goes on")
     for lane in range(4):
         picture = "eyemon_sample_lnerr_Lane%d.bmp" % lane
         expect(os.path.getsize(os.path.join(folder, picture)) > 1078, "no picture " + picture)
