@@ -8,8 +8,10 @@ package tessaline.command;
 
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.EnumSet;
 import java.util.List;
 import java.util.Optional;
+import java.util.Set;
 import tessaline.EyeMonitor;
 import tessaline.PlotMode;
 import tessaline.command.batch.ExitStatus;
@@ -40,9 +42,10 @@ final class CommandLine {
    * @param jobs the workers of --jobs, or null
    * @param report the folder of --report as given, or null
    * @param progress whether --progress was given
+   * @param given the options given
    */
   record Settings(Option alone, List<String> files, PlotMode mode, List<Integer> axes, boolean json,
-                  Integer radius, Integer jobs, String report, boolean progress) {
+                  Integer radius, Integer jobs, String report, boolean progress, Set<Option> given) {
     /** The grade of --require-radius, if given. */
     Optional<Grade> grade() {
       return Optional.ofNullable(radius).map(Grade::new);
@@ -50,7 +53,7 @@ final class CommandLine {
 
     /** Whether an option of a batch was given, which makes the command a batch. */
     boolean batchOption() {
-      return jobs != null || report != null || progress;
+      return given.stream().anyMatch(option -> option.scope() == Option.Scope.BATCH);
     }
   }
 
@@ -68,6 +71,7 @@ final class CommandLine {
     Integer jobs = null;
     String report = null;
     boolean progress = false;
+    Set<Option> given = EnumSet.noneOf(Option.class);
     for (int i = 0; i < args.length; ++i) {
       String arg = args[i];
       Option option = Option.named(arg);
@@ -77,9 +81,11 @@ final class CommandLine {
         continue;
       }
       String value = option.takesValue() ? args[++i] : null;
+      given.add(option);
       switch (option) {
         case HELP, VERSION -> {
-          return new Settings(option, files, mode, axes, json, radius, jobs, report, progress);
+          return new Settings(option, files, mode, axes, json, radius, jobs, report, progress,
+                              given);
         }
         case MODE -> mode = parseMode(value);
         case AXES -> axes = parseAxes(value);
@@ -93,7 +99,7 @@ final class CommandLine {
         case PROGRESS -> progress = true;
       }
     }
-    return new Settings(null, files, mode, axes, json, radius, jobs, report, progress);
+    return new Settings(null, files, mode, axes, json, radius, jobs, report, progress, given);
   }
 
   /**
