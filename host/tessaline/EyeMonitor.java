@@ -3,7 +3,8 @@
 // The typed Java API of TessalineInterface: analyses one eye-monitor file, one call at a time, and
 // returns what the library found as an Analysis. It checks beforehand what it can (the arguments, the
 // input file, the length of the paths the library holds) and throws for those; a failure inside the
-// library is thrown as an AnalysisException, after which the application and the library go on.
+// library is thrown as an AnalysisException, after which the application and the library go on. It
+// also names the sizes every answer shares: the lanes, the C2 planes and the side of a plane's grid.
 
 package tessaline;
 
@@ -33,17 +34,29 @@ import java.util.Objects;
  * a fresh process, whatever files earlier calls read.
  *
  * <p>What can be seen before the call (a null argument, an input that is missing, unreadable or not
- * a regular file, a path of another file system or longer than the library holds) is thrown as the exception it is, and then the
- * library is not called. A failure inside the library (a file without data rows, a table that
+ * a regular file, a path of another file system, an input or picture path longer than the library
+ * holds) is thrown as the exception it is, and then the library is not called; each that concerns a
+ * file is a {@link FileSystemException} whose {@link FileSystemException#getFile() getFile()} is the
+ * path concerned. A failure inside the library (a file without data rows, a table that
  * overflows, a picture that cannot be written, memory that runs out) is thrown as an {@link
  * AnalysisException} that names the {@link AnalysisError} and lists the pictures written before it;
  * nothing is written to standard error, and the application and the library go on.
  */
 public final class EyeMonitor {
-  // The library holds a path of 255 bytes of modified UTF-8 (the input path, and each picture path).
-  private static final int PATH_LIMIT = 255;
-  // An eye-monitor file has up to four lanes, and each lane with data gets one picture.
-  private static final int LANES = 4;
+  /**
+   * The longest path the library holds, in bytes of the JVM's modified UTF-8: the input path, and
+   * each picture path. A longer one is refused with a {@link PathTooLongException}.
+   */
+  public static final int PATH_LIMIT = 255;
+
+  /** The lanes of an eye-monitor file, 0 to 3; each lane with data gets one picture. */
+  public static final int LANES = AnswerLayout.LANES;
+
+  /** The C2 values the pictures plot, 0 to 6: the planes of a lane's answer. */
+  public static final int PLANES = AnswerLayout.PLANES;
+
+  /** The CM and C1 values the pictures plot, 0 to 15: the side of each plane's grid of settings. */
+  public static final int GRID_SIDE = AnswerLayout.GRID_SIDE;
 
   /**
    * The axes of {@link #analyse(Path, PlotMode)} and of the tessaline command: C1 along each block,
@@ -81,10 +94,11 @@ public final class EyeMonitor {
    * @throws AccessDeniedException when {@code file} cannot be read
    * @throws FileSystemException when {@code file} is a folder, a FIFO, a device, a socket or
    *     anything else that is no regular file (links are followed); the reason says which
+   * @throws PathTooLongException when the path of {@code file}, or that of a picture beside it,
+   *     is longer than the library holds ({@link #PATH_LIMIT} bytes of modified UTF-8); its file is
+   *     that path
    * @throws IllegalArgumentException when {@code file} belongs to another file system than the
-   *     default one (a zip file system, say), whose paths the library cannot open; or when its path,
-   *     or that of a picture beside it, is longer than the library holds (255 bytes of modified
-   *     UTF-8)
+   *     default one (a zip file system, say), whose paths the library cannot open
    * @throws UnsatisfiedLinkError when the library cannot be loaded; each call tries again, and the
    *     error's cause is the first failure
    * @throws AnalysisException when the analysis fails inside the library
@@ -101,8 +115,9 @@ public final class EyeMonitor {
     InputCheck.requireRegularFile(file);
     if (!Files.isReadable(file)) throw new AccessDeniedException(path);
     List<Path> pictures = pictureCandidates(path, mode);
-    checkLength(path);
-    checkLength(pictures.get(LANES - 1).toString());
+    checkLength(path, false);
+    // Every picture path is as long as lane 0's: that is the first one too long.
+    checkLength(pictures.get(0).toString(), true);
 
     NativeAnalysis.Outcome outcome = NativeAnalysis.call(path, column.selector(), row.selector(),
                                                          block.selector(), mode.number());
@@ -122,18 +137,22 @@ public final class EyeMonitor {
     return pictures;
   }
 
-  // Throws IllegalArgumentException when path takes more bytes of modified UTF-8 than the library
-  // holds. The character U+0000 takes two bytes there, every character up to U+007F one, up to
-  // U+07FF two, and every other UTF-16 unit three.
-  private static void checkLength(String path) {
+  // Throws a PathTooLongException for path, an input path or (picture) a picture path, when it
+  // takes more bytes of modified UTF-8 than the library holds.
+  private static void checkLength(String path, boolean picture) throws PathTooLongException {
+    long bytes = modifiedUtf8Length(path);
+    if (bytes > PATH_LIMIT) throw new PathTooLongException(path, bytes, picture);
+  }
+
+  // Returns the bytes text takes in the JVM's modified UTF-8, as the library receives a path: the
+  // character U+0000 takes two bytes, every other character up to U+007F one, up to U+07FF two, and
+  // every other UTF-16 unit three (so a character beyond U+FFFF, a pair of them, six).
+  static long modifiedUtf8Length(String text) {
     long bytes = 0;
-    for (int k = 0; k < path.length(); ++k) {
-      char c = path.charAt(k);
+    for (int k = 0; k < text.length(); ++k) {
+      char c = text.charAt(k);
       bytes += c != 0 && c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
     }
-    if (bytes > PATH_LIMIT) {
-      throw new IllegalArgumentException(
-          "the library holds paths of up to " + PATH_LIMIT + " bytes, not " + bytes + ": " + path);
-    }
+    return bytes;
   }
 }

@@ -17,8 +17,9 @@ import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.spi.FileSystemProvider;
 
 final class InputCheck {
-  // The file type bits of a POSIX mode, and the types other than a regular file or a folder.
-  private static final int TYPE_BITS = 0170000;
+  /** The file type bits of a POSIX mode ("unix:mode"), which the loader reads too. */
+  static final int TYPE_BITS = 0170000;
+  // The types other than a regular file or a folder.
   private static final int FIFO = 0010000;
   private static final int CHARACTER_DEVICE = 0020000;
   private static final int BLOCK_DEVICE = 0060000;

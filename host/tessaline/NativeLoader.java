@@ -110,8 +110,8 @@ public final class NativeLoader {
 
   private static final boolean POSIX =
       FileSystems.getDefault().supportedFileAttributeViews().contains("unix");
-  // The bits of a POSIX mode: the file type, a folder, the sticky bit, write for group and others.
-  private static final int TYPE_BITS = 0170000;
+  // The bits of a POSIX mode (its file type bits are InputCheck.TYPE_BITS): a folder, the sticky
+  // bit, write for group and others.
   private static final int FOLDER_TYPE = 0040000;
   private static final int STICKY = 01000;
   private static final int GROUP_WRITE = 0020;
@@ -336,7 +336,7 @@ public final class NativeLoader {
       int owner = (Integer) unix.get("uid");
       int mode = (Integer) unix.get("mode");
       String octal = String.format("%04o", mode & 07777);
-      if ((mode & TYPE_BITS) != FOLDER_TYPE) return at + " is no longer a folder";
+      if ((mode & InputCheck.TYPE_BITS) != FOLDER_TYPE) return at + " is no longer a folder";
       if (owner != user && owner != 0) {
         return at + " belongs to user " + owner + ", neither to this user (" + user + ") nor to root";
       }

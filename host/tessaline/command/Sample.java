@@ -11,6 +11,7 @@ import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import tessaline.command.batch.ExitStatus;
 
 /** The sample the command analyses when it is given no file. */
 public final class Sample {
@@ -42,7 +43,7 @@ public final class Sample {
       }
     } catch (IOException | RuntimeException failure) {
       System.err.println("tessaline: cannot write the sample to " + PATH + ": " + failure.getMessage());
-      System.exit(1);
+      System.exit(ExitStatus.FAILED.code());
     }
     return PATH;
   }

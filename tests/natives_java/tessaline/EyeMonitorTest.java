@@ -35,6 +35,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.function.Executable;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.EnumSource;
 
 class EyeMonitorTest {
@@ -231,15 +232,28 @@ class EyeMonitorTest {
                     () -> EyeMonitor.analyse(folder.resolve("missing.txt"), PlotMode.BOOST)),
         new Refusal("folder", FileSystemException.class,
                     () -> EyeMonitor.analyse(folder.resolve("a folder.txt"), PlotMode.BOOST)),
-        new Refusal("long path", IllegalArgumentException.class,
+        new Refusal("long path", PathTooLongException.class,
                     () -> EyeMonitor.analyse(Files.copy(input, wide), PlotMode.BOOST)),
-        new Refusal("long picture paths", IllegalArgumentException.class,
+        new Refusal("long picture paths", PathTooLongException.class,
                     () -> EyeMonitor.analyse(Files.copy(input, nearLimit), PlotMode.BOOST)),
     };
     for (Refusal r : refusals) {
       Throwable thrown = assertThrows(Throwable.class, r.call, r.what);
       assertEquals(r.thrown, thrown.getClass(), r.what + ": " + thrown);
     }
+    // A path too long names itself, which of the two it is, and the limit.
+    PathTooLongException longInput = assertThrows(PathTooLongException.class,
+        () -> EyeMonitor.analyse(wide, PlotMode.BOOST));
+    assertEquals(List.of(wide.toString(), false, prefix.length() + 2L * 200 + 1 + 4,
+                         "the input path takes " + longInput.bytes()
+                         + " bytes of modified UTF-8, more than the 255 the library holds"),
+                 List.of(longInput.getFile(), longInput.isPicture(), longInput.bytes(),
+                         longInput.getReason()));
+    PathTooLongException longPicture = assertThrows(PathTooLongException.class,
+        () -> EyeMonitor.analyse(nearLimit, PlotMode.BOOST));
+    String picture = nearLimit.toString().replaceFirst("\\.txt$", "_boost_Lane0.bmp");
+    assertEquals(List.of(picture, true, 267L),
+                 List.of(longPicture.getFile(), longPicture.isPicture(), longPicture.bytes()));
     try (Stream<Path> left = Files.walk(folder)) {
       assertFalse(left.anyMatch(p -> p.toString().endsWith(".bmp")), "no picture was written");
     }
@@ -251,5 +265,31 @@ class EyeMonitorTest {
     Files.setPosixFilePermissions(input, PosixFilePermissions.fromString("-w-------"));
     assumeFalse(Files.isReadable(input), "this user reads every file (root)");
     assertThrows(AccessDeniedException.class, () -> EyeMonitor.analyse(input, PlotMode.BOOST));
+  }
+
+  // Each case: a text, with {XXXX} for the UTF-16 unit XXXX, and the bytes it takes in the JVM's
+  // modified UTF-8, as the library receives a path and as the length check counts it.
+  @ParameterizedTest(name = "{0}")
+  @CsvSource(delimiter = '|', textBlock = """
+      empty                          | ''                 | 0
+      ASCII                          | run/a.txt          | 9
+      U+0000 takes two               | a{0000}b           | 4
+      U+007F takes one               | {007F}             | 1
+      U+0080 and U+07FF take two     | {0080}{07FF}       | 4
+      U+0800 and U+FFFF take three   | {0800}{FFFF}       | 6
+      beyond U+FFFF takes six        | {D83D}{DE00}       | 6
+      lone surrogate takes three     | {D83D}             | 3
+      """)
+  void countsModifiedUtf8(String what, String written, long bytes) {
+    StringBuilder text = new StringBuilder();
+    for (int k = 0; k < written.length(); ++k) {
+      if (written.charAt(k) == '{') {
+        text.append((char) Integer.parseInt(written.substring(k + 1, k + 5), 16));
+        k += 5;
+      } else {
+        text.append(written.charAt(k));
+      }
+    }
+    assertEquals(bytes, EyeMonitor.modifiedUtf8Length(text.toString()), what);
   }
 }

@@ -1,4 +1,4 @@
-// host/tessaline/command/Batch.java
+// host/tessaline/command/batch/Batch.java
 //
 // The tessaline command's batch: many files, each analysed by one of several worker processes of the
 // same jar (the library holds one call at a time per process), the results written out in input
@@ -15,7 +15,7 @@
 // after a while are killed, every file not answered by then is reported as not analysed, the report is written and
 // marked incomplete, and the JVM ends with the signal's status (130, 143).
 
-package tessaline.command;
+package tessaline.command.batch;
 
 import java.io.BufferedOutputStream;
 import java.io.FileDescriptor;
@@ -37,17 +37,14 @@ import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
+import java.util.function.Function;
 import tessaline.PlotMode;
+import tessaline.command.report.AcrossFiles;
+import tessaline.command.report.Grade;
+import tessaline.command.report.Report;
 
 /** Analyses many files in worker processes and reports on all of them. */
 public final class Batch {
-  /** Exit statuses of a batch. */
-  public static final int ALL_ANALYSED = 0;
-  public static final int A_FILE_FAILED = 1;
-  public static final int USAGE_OR_NO_FILE = 2;
-  public static final int A_LANE_FAILED_THE_GRADE = 3;
-  public static final int STOPPED = 130;  // the JVM ends with the signal's own status
-
   private static final long PENDING_LIMIT = 8L << 20;         // chars of results held out of order
   private static final long GRACE_NS = 500_000_000L;          // before a dead worker's file fails
   private static final long STOP_WAIT_NS = 10_000_000_000L;   // before stopped workers are killed
@@ -55,7 +52,7 @@ public final class Batch {
   private static final int START_FAILURES = 3;                // workers that may die unready
 
   private final List<String> files;
-  private final FileResult.Making making;
+  private final Making making;
   private final boolean json;
   private final int jobs;
   private final PrintStream out;
@@ -92,8 +89,8 @@ public final class Batch {
   // A file whose worker ended before it answered: it fails once the grace has passed.
   private record Lost(int index, String detail, long when) {}
 
-  private Batch(List<String> files, FileResult.Making making, boolean json, int jobs,
-                PrintStream out, Progress progress, Report report) {
+  private Batch(List<String> files, Making making, boolean json, int jobs, PrintStream out,
+                Progress progress, Report report, List<String> workerMain) {
     this.files = files;
     this.making = making;
     this.json = json;
@@ -101,14 +98,14 @@ public final class Batch {
     this.out = out;
     this.progress = progress;
     this.report = report;
-    this.workerCommand = WorkerProcess.command(making);
+    this.workerCommand = WorkerProcess.command(workerMain);
   }
 
   /**
-   * Runs a batch over the files and folders of arguments and returns its exit status: 0 when every
-   * file was analysed (and every lane passed the grade), 1 when a file failed, 2 when no
-   * eye-monitor file was found, 3 when a lane failed the grade; after a stop the JVM is ending with
-   * the signal's status.
+   * Runs a batch over the files and folders of arguments and returns its exit status: OK when every
+   * file was analysed (and every lane passed the grade), FAILED when a file failed, USAGE when no
+   * eye-monitor file was found, GRADE_FAILED when a lane failed the grade; after a stop
+   * INTERRUPTED, while the JVM is ending with the signal's own status.
    *
    * @param arguments the files and folders, as given
    * @param mode what the pictures show
@@ -119,35 +116,36 @@ public final class Batch {
    * @param jobs the most worker processes, 1 or more
    * @param progressLines whether plain progress lines are written when standard error is no
    *     terminal
+   * @param worker the main class of a worker process and its arguments, for what the results are
+   *     made for
    */
-  public static int run(List<String> arguments, PlotMode mode, List<Integer> axes,
-                        Optional<Grade> grade, boolean json, String reportFolder, int jobs,
-                        boolean progressLines) {
+  public static ExitStatus run(List<String> arguments, PlotMode mode, List<Integer> axes,
+                               Optional<Grade> grade, boolean json, String reportFolder, int jobs,
+                               boolean progressLines, Function<Making, List<String>> worker) {
     long startNs = System.nanoTime();
     List<String> files = Inputs.collect(arguments);
     if (files.isEmpty()) {
       System.err.print("tessaline: no eye-monitor file (a name ending in .txt) in "
-                       + FileResult.printable(String.join(" ", arguments)) + "\n");
-      return USAGE_OR_NO_FILE;
+                       + FileResults.printable(String.join(" ", arguments)) + "\n");
+      return ExitStatus.USAGE;
     }
     Path reportPath = reportFolder == null ? null : Path.of(reportFolder).toAbsolutePath();
-    FileResult.Making making = new FileResult.Making(mode, axes, grade,
-                                                     json || reportPath != null, reportPath);
+    Making making = new Making(mode, axes, grade, json || reportPath != null, reportPath);
     Report report = null;
     if (reportPath != null) {
       try {
         report = new Report(reportPath);
       } catch (IOException | RuntimeException e) {
         System.err.print("tessaline: cannot write the report into "
-                         + FileResult.printable(reportFolder) + ": " + e + "\n");
-        return A_FILE_FAILED;
+                         + FileResults.printable(reportFolder) + ": " + e + "\n");
+        return ExitStatus.FAILED;
       }
     }
     PrintStream out = new PrintStream(new BufferedOutputStream(
         new FileOutputStream(FileDescriptor.out), 1 << 16), false, StandardCharsets.UTF_8);
     Progress progress = new Progress(System.err, Progress.errorIsTerminal(), progressLines,
                                      files.size());
-    Batch batch = new Batch(files, making, json, jobs, out, progress, report);
+    Batch batch = new Batch(files, making, json, jobs, out, progress, report, worker.apply(making));
     batch.startNs = startNs;
     try {
       return batch.run();
@@ -161,7 +159,7 @@ public final class Batch {
     return Inputs.isFolder(argument);
   }
 
-  private int run() {
+  private ExitStatus run() {
     Thread hook = new Thread(() -> {
       events.add(new WorkerProcess.Stop());
       try {
@@ -223,7 +221,7 @@ public final class Batch {
         Lost l = it.next();
         if (now - l.when() < GRACE_NS) continue;
         it.remove();
-        take(FileResult.failed(l.index(), files.get(l.index()),
+        take(FileResults.failed(l.index(), files.get(l.index()),
                                new FileAnalysis.Failed(BatchError.WORKER_ENDED, l.detail()), making));
       }
     }
@@ -277,14 +275,14 @@ public final class Batch {
   }
 
   private void take(FileResult result) {
-    results.put(result.index, result);
+    results.put(result.index(), result);
     pendingSize += result.size();
     if (++answered == files.size()) answeredNs = System.nanoTime();
   }
 
   private int failedWaiting() {
     int n = 0;
-    for (FileResult r : results.values()) if (!r.analysed) ++n;
+    for (FileResult r : results.values()) if (!r.analysed()) ++n;
     return n;
   }
 
@@ -297,19 +295,19 @@ public final class Batch {
   }
 
   private void write(FileResult r, boolean print) {
-    if (r.analysed) ++analysedCount;
+    if (r.analysed()) ++analysedCount;
     else if (print) ++failedCount;
     else ++notAnalysedCount;
-    lanesFailing += r.lanesFailing;
+    lanesFailing += r.lanesFailing();
     if (print) {
       progress.clear();
-      out.print((json ? r.json : r.line) + "\n");
+      out.print((json ? r.json() : r.line()) + "\n");
       out.flush();
     }
-    across.add(r);
+    if (r.analysed()) across.add(r.plotted(), r.lanes());
     if (report != null) {
       try {
-        report.add(files.get(r.index), r);
+        report.add(r.index(), files.get(r.index()), r.analysed(), r.csv(), r.json(), r.html());
       } catch (IOException e) {
         if (abort == null) abort = "cannot write the report: " + e.getMessage();
       }
@@ -318,13 +316,13 @@ public final class Batch {
 
   // Writes out what is left after the last event (a stopped batch's unanswered files as not
   // analysed), finishes the report and the progress, and returns the status.
-  private int close() {
+  private ExitStatus close() {
     for (; committed < files.size(); ++committed) {
       FileResult r = results.remove(committed);
       if (r != null) {
         write(r, true);
       } else {
-        write(FileResult.failed(committed, files.get(committed),
+        write(FileResults.failed(committed, files.get(committed),
                                 new FileAnalysis.Failed(BatchError.NOT_ANALYSED, ""), making), false);
       }
     }
@@ -349,10 +347,10 @@ public final class Batch {
       }
       closing += ")";
     }
-    progress.finish(closing + (abort == null ? "" : "\ntessaline: " + FileResult.printable(abort)));
-    if (stopping && abort == null) return STOPPED;
-    if (abort != null || failedCount > 0) return A_FILE_FAILED;
-    return lanesFailing > 0 ? A_LANE_FAILED_THE_GRADE : ALL_ANALYSED;
+    progress.finish(closing + (abort == null ? "" : "\ntessaline: " + FileResults.printable(abort)));
+    if (stopping && abort == null) return ExitStatus.INTERRUPTED;
+    if (abort != null || failedCount > 0) return ExitStatus.FAILED;
+    return lanesFailing > 0 ? ExitStatus.GRADE_FAILED : ExitStatus.OK;
   }
 
   // "48 files, 46 analysed, 2 failed, 3 lanes failing the grade".

@@ -1,4 +1,4 @@
-// host/tessaline/command/Report.java
+// host/tessaline/command/report/Report.java
 //
 // Writes a batch's report into its folder: summary.csv, summary.jsonl and index.html. Each is written
 // under a temporary name beside its place while the files' results come in, in input order, and
@@ -6,7 +6,7 @@
 // new one, never a part. The page's entries wait in a temporary file of their own until the head,
 // which counts them, can be written before them.
 
-package tessaline.command;
+package tessaline.command.report;
 
 import java.io.BufferedWriter;
 import java.io.IOException;
@@ -23,10 +23,11 @@ import java.util.ArrayList;
 import java.util.List;
 
 /** A batch report being written. */
-final class Report implements AutoCloseable {
-  static final String CSV = "summary.csv";
-  static final String JSONL = "summary.jsonl";
-  static final String PAGE = "index.html";
+public final class Report implements AutoCloseable {
+  /** The names of the report's three files in its folder. */
+  public static final String CSV = "summary.csv";
+  public static final String JSONL = "summary.jsonl";
+  public static final String PAGE = "index.html";
 
   private final Path folder;
   private final Path csvPart;
@@ -39,7 +40,7 @@ final class Report implements AutoCloseable {
   private boolean finished;
 
   /** Starts a report in folder, which is made when it is missing. */
-  Report(Path folder) throws IOException {
+  public Report(Path folder) throws IOException {
     this.folder = folder;
     Files.createDirectories(folder);
     csvPart = partOf(CSV);
@@ -51,20 +52,24 @@ final class Report implements AutoCloseable {
     csv.write(SummaryCsv.header());
   }
 
-  /** Adds the next file's result, in input order. */
-  void add(String input, FileResult result) throws IOException {
-    csv.write(result.csv);
-    jsonl.write(result.json);
+  /**
+   * Adds the next file's texts, in input order: the file input, the index-th of the batch, analysed
+   * or not, with its rows of summary.csv, its JSON object and its entry of the page.
+   */
+  public void add(int index, String input, boolean analysed, String csvRows, String json,
+                  String entry) throws IOException {
+    csv.write(csvRows);
+    jsonl.write(json);
     jsonl.write('\n');
-    entries.write(result.html);
-    if (!result.analysed) failures.add(new ReportPage.Failure(result.index, input));
+    entries.write(entry);
+    if (!analysed) failures.add(new ReportPage.Failure(index, input));
   }
 
   /**
    * Writes the page (counts, the mark of a stopped batch, the across-files part, then the entries)
    * and puts the three files in place.
    */
-  void finish(String counts, boolean incomplete, String across) throws IOException {
+  public void finish(String counts, boolean incomplete, String across) throws IOException {
     csv.close();
     jsonl.close();
     entries.close();

@@ -1,16 +1,16 @@
-// host/tessaline/command/FileAnalysis.java
+// host/tessaline/command/batch/FileAnalysis.java
 //
 // The command's analysis of one file through the typed API: the Analysis, or the error it ended in,
-// with what the API sees before calling the library named as the library names it. The command's
-// single-file form and each worker of a batch analyse through here, so that both give the same answer
-// for the same file.
+// with what the API refuses before calling the library named, by the exception's type, as the
+// library names it. The command's single-file form and each worker of a batch analyse through here,
+// so that both give the same answer for the same file.
 
-package tessaline.command;
+package tessaline.command.batch;
 
 import java.io.IOException;
 import java.io.InputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.List;
@@ -19,12 +19,11 @@ import tessaline.AnalysisError;
 import tessaline.AnalysisException;
 import tessaline.Axis;
 import tessaline.EyeMonitor;
+import tessaline.PathTooLongException;
 import tessaline.PlotMode;
 
 /** Analyses one file as the command does. */
 public final class FileAnalysis {
-  private static final int PATH_LIMIT = 255;  // bytes of modified UTF-8 the library holds in a path
-
   // The first bytes of the picture files a folder of captures holds besides its eye-monitor files
   // (a BMP, as this command writes them, is told by "BM" and its own size in the next four bytes).
   private static final byte[][] PICTURE_SIGNATURES = {
@@ -70,9 +69,10 @@ public final class FileAnalysis {
   /**
    * Analyses file in mode with the axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells
    * and from block to block. A selector outside 0 to 2 fails as the library's invalid selector; an
-   * input the API refuses before the call fails as the library would: a missing, unreadable or
-   * folder input, or one whose path is too long, as an input that cannot be opened, a picture path
-   * too long as an output that cannot be opened.
+   * input the API refuses before the call fails as the library would: a text that is no path, a
+   * missing, unreadable or folder input, or one whose path is too long, as an input that cannot be
+   * opened (its detail file as given); a picture path too long as an output that cannot be opened
+   * (its detail that picture's path).
    */
   public static Outcome analyse(String file, PlotMode mode, List<Integer> axes) {
     Axis[] all = Axis.values();
@@ -86,14 +86,10 @@ public final class FileAnalysis {
                                              all[axes.get(1)], all[axes.get(2)]));
     } catch (AnalysisException e) {
       return new Failed(e.error(), e.detail(), e.pictures());
-    } catch (IllegalArgumentException | IOException e) {
-      // What the API sees before the call, named as the library names it.
-      boolean inputTooLong = file.getBytes(StandardCharsets.UTF_8).length > PATH_LIMIT;
-      if (e instanceof IllegalArgumentException && !inputTooLong) {
-        String stem = file.endsWith(".txt") ? file.substring(0, file.length() - 4) : file;
-        return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, stem + "_" + mode.tag() + "_Lane0.bmp",
-                          List.of());
-      }
+    } catch (PathTooLongException e) {
+      if (e.isPicture()) return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, e.getFile(), List.of());
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
+    } catch (InvalidPathException | IOException e) {
       return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
     }
   }

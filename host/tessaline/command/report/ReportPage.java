@@ -1,4 +1,4 @@
-// host/tessaline/command/ReportPage.java
+// host/tessaline/command/report/ReportPage.java
 //
 // The parts of a batch report's index.html: each file's entry (its lane pictures side by side, each
 // lane's best setting, radius and margins under its picture; or its error), and the page around the
@@ -8,7 +8,7 @@
 // and every picture path is percent-encoded, so that no name can add markup, script or a link
 // elsewhere.
 
-package tessaline.command;
+package tessaline.command.report;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -16,6 +16,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.Optional;
 import tessaline.Analysis;
 import tessaline.BestSetting;
 import tessaline.LaneAnalysis;
@@ -23,7 +24,7 @@ import tessaline.Margin;
 import tessaline.Margins;
 
 /** Makes the HTML of a batch report's page. */
-final class ReportPage {
+public final class ReportPage {
   // Thumbnails are sized by the browser from the pictures themselves: one picture per lane, never a
   // second copy.
   private static final String STYLE = String.join("\n",
@@ -53,8 +54,12 @@ final class ReportPage {
 
   private ReportPage() {}
 
-  /** The entry of an analysed file, the index-th of the batch. */
-  static String entry(int index, String input, Analysis analysis, FileResult.Making making) {
+  /**
+   * The entry of an analysed file, the index-th of the batch, with its pictures' paths relative to
+   * the report's folder and, with grade present, each lane's grade.
+   */
+  public static String entry(int index, String input, Analysis analysis, Path report,
+                             Optional<Grade> grade) {
     StringBuilder html = new StringBuilder();
     html.append("<section class=\"file\" id=\"f").append(index).append("\"><h3>")
         .append(text(input)).append("</h3>\n");
@@ -64,7 +69,7 @@ final class ReportPage {
     }
     html.append("<div class=\"lanes\">\n");
     for (LaneAnalysis lane : analysis.lanes()) {
-      String url = attribute(relativeUrl(making.report(), lane.picture()));
+      String url = text(relativeUrl(report, lane.picture()));
       html.append("<figure><a href=\"").append(url).append("\"><img src=\"").append(url)
           .append("\" alt=\"lane ").append(lane.lane()).append('"');
       int[] size = pictureSize(lane.picture());
@@ -80,8 +85,8 @@ final class ReportPage {
       } else {
         html.append("no best setting");
       }
-      if (making.grade().isPresent()) {
-        boolean passes = making.grade().get().passes(lane);
+      if (grade.isPresent()) {
+        boolean passes = grade.get().passes(lane);
         html.append(passes ? " <span class=\"pass\">passes</span>"
                            : " <span class=\"fail\">fails</span>");
       }
@@ -99,11 +104,12 @@ final class ReportPage {
     return html.append("</div></section>\n").toString();
   }
 
-  /** The entry of a failed file, the index-th of the batch. */
-  static String failedEntry(int index, String input, FileAnalysis.Failed failed) {
+  /** The entry of a failed file, the index-th of the batch: its error's name, message and detail. */
+  public static String failedEntry(int index, String input, String error, String message,
+                                   String detail) {
     return "<section class=\"failed\" id=\"f" + index + "\"><h3>" + text(input) + "</h3>"
-           + "<p class=\"error\"><b>" + text(failed.error()) + "</b> " + text(failed.message())
-           + (failed.detail().isEmpty() ? "" : ": " + text(failed.detail())) + "</p></section>\n";
+           + "<p class=\"error\"><b>" + text(error) + "</b> " + text(message)
+           + (detail.isEmpty() ? "" : ": " + text(detail)) + "</p></section>\n";
   }
 
   /**
@@ -181,10 +187,6 @@ final class ReportPage {
       }
     }
     return out.toString();
-  }
-
-  private static String attribute(String url) {
-    return text(url);
   }
 
   /**

@@ -1,10 +1,10 @@
-// host/tessaline/command/BatchError.java
+// host/tessaline/command/batch/BatchError.java
 //
 // The errors a batch records for a file besides those of the library (tessaline.AnalysisError): a
 // picture given as input, a worker that ended while it analysed the file, a file the batch was
 // stopped before.
 
-package tessaline.command;
+package tessaline.command.batch;
 
 /** A batch's own reason why a file has no analysis, with the message its lines give it. */
 public enum BatchError {

@@ -1,4 +1,4 @@
-// host/tessaline/command/Inputs.java
+// host/tessaline/command/batch/Inputs.java
 //
 // The files a batch analyses: each argument that is a folder stands for every file in it and its
 // subfolders whose name ends in ".txt" in any case, sorted by path; any other argument is a file
@@ -6,7 +6,7 @@
 // but a folder reached twice (through a link, or given twice) is read once; a file reached twice is
 // analysed once, under the first path that reached it, as its real path tells.
 
-package tessaline.command;
+package tessaline.command.batch;
 
 import java.io.IOException;
 import java.nio.file.DirectoryIteratorException;

@@ -1,4 +1,4 @@
-// host/tessaline/command/Progress.java
+// host/tessaline/command/batch/Progress.java
 //
 // A batch's progress on standard error: on a terminal one line that is rewritten in place (a carriage
 // return, the line, spaces over what is left of the one before); elsewhere nothing, or with
@@ -6,7 +6,7 @@
 // A line that the batch writes on standard output to the same terminal first clears the progress
 // line, which comes back at the next update.
 
-package tessaline.command;
+package tessaline.command.batch;
 
 import java.io.IOException;
 import java.io.PrintStream;

@@ -1,9 +1,11 @@
-// host/tessaline/command/Grade.java
+// host/tessaline/command/report/Grade.java
 //
 // The grade of --require-radius: a lane passes when it has a best setting whose error-free disc has
-// at least the required radius.
+// at least the required radius. It lives with the formats that show it (the JSON object, the CSV, the
+// page), the lowest of the command's packages, so that the batch and the command line judge lanes
+// by the same rule.
 
-package tessaline.command;
+package tessaline.command.report;
 
 import tessaline.Analysis;
 import tessaline.LaneAnalysis;
@@ -14,14 +16,16 @@ import tessaline.LaneAnalysis;
  * @param requiredRadius the smallest radius that passes, in half cells, 1 to 15
  */
 public record Grade(int requiredRadius) {
-  /** The radii a grade may require. */
+  /** The smallest radius a grade may require, in half cells. */
   public static final int SMALLEST = 1;
+  /** The largest radius a grade may require, in half cells. */
   public static final int LARGEST = 15;
 
   /** Makes a grade; a radius outside 1 to 15 is an IllegalArgumentException. */
   public Grade {
     if (requiredRadius < SMALLEST || requiredRadius > LARGEST) {
-      throw new IllegalArgumentException("the required radius is 1 to 15, not " + requiredRadius);
+      throw new IllegalArgumentException("the required radius is " + SMALLEST + " to " + LARGEST
+                                         + ", not " + requiredRadius);
     }
   }
 

@@ -1,4 +1,4 @@
-// host/tessaline/command/AcrossFiles.java
+// host/tessaline/command/report/AcrossFiles.java
 //
 // The "across files" part of a batch report: for each lane, in how many of the analysed files that
 // have the lane each setting has the value 0 (the zero settings of the typed answer; in lane-error
@@ -6,17 +6,18 @@
 // of value 0 in the most files. Ties go to the setting that is the best setting of more files, then
 // to the lower CM, then C1, then C2.
 
-package tessaline.command;
+package tessaline.command.report;
 
 import java.util.List;
+import tessaline.EyeMonitor;
 import tessaline.PlotMode;
 import tessaline.Setting;
 
 /** Counts the analysed files' settings of value 0 per lane and draws them. */
-final class AcrossFiles {
-  private static final int LANES = FileResult.LANES;
-  private static final int PLANES = FileResult.PLANES;
-  private static final int SIDE = FileResult.SIDE;
+public final class AcrossFiles {
+  private static final int LANES = EyeMonitor.LANES;
+  private static final int PLANES = EyeMonitor.PLANES;
+  private static final int SIDE = EyeMonitor.GRID_SIDE;
   private static final int SHADES = 10;  // the grid's colour classes s1..s10 (s0 for none)
 
   private final int[] files = new int[LANES];                        // analysed files with the lane
@@ -27,24 +28,26 @@ final class AcrossFiles {
   /** The setting of value 0 in the most files of a lane, and in how many. */
   record Most(Setting setting, int files) {}
 
-  /** Counts one file's result; a failed one counts nothing. */
-  void add(FileResult result) {
-    if (!result.analysed) return;
-    for (int k = 0; k < 3; ++k) plotted[k] = Math.max(plotted[k], result.plotted[k]);
+  /**
+   * Counts one analysed file: its plotted CM, C1 and C2 counts, and its lanes' marks by lane, null
+   * for a lane without data.
+   */
+  public void add(int[] plottedCounts, LaneMarks[] lanes) {
+    for (int k = 0; k < 3; ++k) plotted[k] = Math.max(plotted[k], plottedCounts[k]);
     for (int lane = 0; lane < LANES; ++lane) {
-      FileResult.LaneMarks marks = result.lanes[lane];
+      LaneMarks marks = lanes[lane];
       if (marks == null) continue;
       ++files[lane];
       for (int c2 = 0; c2 < PLANES; ++c2) {
         for (int cm = 0; cm < SIDE; ++cm) {
-          int row = marks.zeroRows[c2 * SIDE + cm];
+          int row = marks.zeroRows()[c2 * SIDE + cm];
           for (int c1 = 0; row != 0; ++c1, row >>>= 1) {
             if ((row & 1) != 0) ++zeros[lane][at(cm, c1, c2)];
           }
         }
       }
-      if (marks.best != FileResult.NO_BEST) {
-        int cm = marks.best >> 16 & 0xFF, c1 = marks.best >> 8 & 0xFF, c2 = marks.best & 0xFF;
+      if (marks.best() != LaneMarks.NO_BEST) {
+        int cm = marks.best() >> 16 & 0xFF, c1 = marks.best() >> 8 & 0xFF, c2 = marks.best() & 0xFF;
         if (cm < SIDE && c1 < SIDE && c2 < PLANES) ++bests[lane][at(cm, c1, c2)];
       }
     }
@@ -75,7 +78,7 @@ final class AcrossFiles {
    * value of the block axis, the row axis running up (0 at the bottom) and the column axis along,
    * as in the pictures. axes are the selectors (0 CM, 1 C1, 2 C2) along a block, up and across.
    */
-  String html(PlotMode mode, List<Integer> axes) {
+  public String html(PlotMode mode, List<Integer> axes) {
     String zero = switch (mode) {
       case LANE_ERRORS -> "error-free";
       case ATTENUATION -> "of attenuation 0";

@@ -1,10 +1,10 @@
-// host/tessaline/command/AnalysisJson.java
+// host/tessaline/command/report/AnalysisJson.java
 //
 // The JSON object the command prints for one file with --json: what the typed analysis of the file
 // holds, with the input, the plot mode and the axes; or the error the analysis ended in. Its fields
 // are documented in the README's table; FORMAT changes whenever a field's meaning does.
 
-package tessaline.command;
+package tessaline.command.report;
 
 import java.nio.file.Path;
 import java.util.List;
@@ -12,7 +12,6 @@ import java.util.Map;
 import java.util.Optional;
 import java.util.OptionalInt;
 import tessaline.Analysis;
-import tessaline.AnalysisError;
 import tessaline.BestSetting;
 import tessaline.LaneAnalysis;
 import tessaline.Margin;
@@ -74,15 +73,9 @@ public final class AnalysisJson {
     return json.endObject().toString();
   }
 
-  /** Returns the object of an analysis that failed: the error's name, message and detail. */
-  public static String ofError(Request request, AnalysisError error, String detail,
-                               List<Path> pictures) {
-    return ofError(request, error.name(), error.message(), detail, pictures);
-  }
-
   /**
    * Returns the object of an analysis that failed with the error of that name and message: one of
-   * AnalysisError, or of a batch a BatchError.
+   * AnalysisError, or one of the batch's own errors.
    */
   public static String ofError(Request request, String name, String message, String detail,
                                List<Path> pictures) {

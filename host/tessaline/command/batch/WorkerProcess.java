@@ -1,11 +1,11 @@
-// host/tessaline/command/WorkerProcess.java
+// host/tessaline/command/batch/WorkerProcess.java
 //
 // The coordinator's side of one worker process: starts it with the batch's JVM, class path and JVM
-// options, sends it one file at a time, and turns what it says into events on the coordinator's
-// queue (ready, a file's result, its end) from a thread of its own. The end of its standard error is
-// kept to say why a worker that died did.
+// options, sends it one file at a time over the Channel, and turns what it says into events on the
+// coordinator's queue (ready, a file's result, its end) from a thread of its own. The end of its
+// standard error is kept to say why a worker that died did.
 
-package tessaline.command;
+package tessaline.command.batch;
 
 import java.io.BufferedInputStream;
 import java.io.BufferedOutputStream;
@@ -53,9 +53,9 @@ final class WorkerProcess {
 
   /**
    * The command that starts a worker: this JVM's java, its JVM options, the library and temporary
-   * folder it was given, and its class path.
+   * folder it was given, its class path, and then main, the worker's main class and its arguments.
    */
-  static List<String> command(FileResult.Making making) {
+  static List<String> command(List<String> main) {
     List<String> command = new ArrayList<>();
     command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
     command.addAll(ManagementFactory.getRuntimeMXBean().getInputArguments());
@@ -66,8 +66,7 @@ final class WorkerProcess {
     }
     command.add("-cp");
     command.add(System.getProperty("java.class.path"));
-    command.add(Worker.class.getName());
-    command.addAll(making.arguments());
+    command.addAll(main);
     return command;
   }
 
@@ -91,8 +90,7 @@ final class WorkerProcess {
   /** Sends the file at path, the index-th of the batch. */
   void send(int index, String path) throws IOException {
     file = index;
-    requests.writeInt(index);
-    requests.writeUTF(path);
+    Channel.writeRequest(requests, index, path);
     requests.flush();
   }
 
@@ -110,11 +108,6 @@ final class WorkerProcess {
     process.destroyForcibly();
   }
 
-  /** The worker's process id. */
-  long pid() {
-    return process.pid();
-  }
-
   /** The last line the worker wrote on standard error, or empty. */
   String lastLine() {
     synchronized (lastWords) {
@@ -128,9 +121,9 @@ final class WorkerProcess {
   private void readAnswers(BlockingQueue<Event> events) {
     try (DataInputStream in = new DataInputStream(new BufferedInputStream(process.getInputStream(),
                                                                           1 << 16))) {
-      if (in.readInt() == Worker.READY) {
+      if (in.readInt() == Channel.READY) {
         events.add(new Ready(this));
-        while (true) events.add(new Answer(this, FileResult.read(in)));
+        while (true) events.add(new Answer(this, Channel.readResult(in)));
       }
     } catch (IOException ended) {
       // the worker has ended, or said something else than a worker says

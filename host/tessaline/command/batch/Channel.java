@@ -1,0 +1,90 @@
+// host/tessaline/command/batch/Channel.java
+//
+// What a worker and the coordinator say to each other over the worker's standard input and output.
+// The coordinator sends requests: the file's index as an int, then its path in modified UTF-8
+// (writeUTF). The worker answers READY once the library is loaded, then one FileResult per request:
+// its index and whether it was analysed, its four texts (each as its length in bytes and its bytes
+// in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
+// counts, and per lane whether it has data and then its best setting and its rows of zeros.
+
+package tessaline.command.batch;
+
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import tessaline.EyeMonitor;
+import tessaline.command.report.LaneMarks;
+
+/** The worker's channel. */
+final class Channel {
+  /** The first int a worker writes, once the library is loaded. */
+  static final int READY = 0x7E55A11E;
+
+  private Channel() {}
+
+  /** A file to analyse: the index-th of the batch, at path. */
+  record Request(int index, String path) {}
+
+  /** Sends the request for the file at path, the index-th of the batch. */
+  static void writeRequest(DataOutputStream out, int index, String path) throws IOException {
+    out.writeInt(index);
+    out.writeUTF(path);
+  }
+
+  /** Reads a request; an EOFException when the input ended. */
+  static Request readRequest(DataInputStream in) throws IOException {
+    int index = in.readInt();
+    return new Request(index, in.readUTF());
+  }
+
+  /** Writes result. */
+  static void writeResult(DataOutputStream out, FileResult result) throws IOException {
+    out.writeInt(result.index());
+    out.writeBoolean(result.analysed());
+    for (String text : new String[] {result.line(), result.json(), result.csv(), result.html()}) {
+      writeText(out, text);
+    }
+    out.writeInt(result.lanesFailing());
+    for (int k = 0; k < 3; ++k) out.writeInt(result.plotted()[k]);
+    for (LaneMarks lane : result.lanes()) {
+      out.writeBoolean(lane != null);
+      if (lane == null) continue;
+      out.writeInt(lane.best());
+      for (int row : lane.zeroRows()) out.writeInt(row);
+    }
+  }
+
+  /** Reads a result that writeResult wrote. */
+  static FileResult readResult(DataInputStream in) throws IOException {
+    int index = in.readInt();
+    boolean analysed = in.readBoolean();
+    String[] texts = new String[4];
+    for (int k = 0; k < texts.length; ++k) texts[k] = readText(in);
+    int failing = in.readInt();
+    int[] plotted = {in.readInt(), in.readInt(), in.readInt()};
+    LaneMarks[] lanes = new LaneMarks[EyeMonitor.LANES];
+    for (int lane = 0; lane < lanes.length; ++lane) {
+      if (!in.readBoolean()) continue;
+      int best = in.readInt();
+      int[] rows = new int[LaneMarks.ROWS];
+      for (int k = 0; k < rows.length; ++k) rows[k] = in.readInt();
+      lanes[lane] = new LaneMarks(best, rows);
+    }
+    return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
+                          plotted, lanes);
+  }
+
+  // A text as its length in bytes and its bytes in UTF-8.
+  private static void writeText(DataOutputStream out, String text) throws IOException {
+    byte[] bytes = text.getBytes(StandardCharsets.UTF_8);
+    out.writeInt(bytes.length);
+    out.write(bytes);
+  }
+
+  private static String readText(DataInputStream in) throws IOException {
+    byte[] bytes = new byte[in.readInt()];
+    in.readFully(bytes);
+    return new String(bytes, StandardCharsets.UTF_8);
+  }
+}

@@ -1,0 +1,32 @@
+// host/tessaline/command/batch/FileResult.java
+//
+// What a batch keeps of one file: the texts made from its analysis (the line for standard output,
+// the JSON object, the rows of summary.csv, the entry of index.html), and the few numbers the
+// "across files" part of the report counts. Data only: FileResults makes it, Channel carries it
+// from a worker to the coordinator.
+
+package tessaline.command.batch;
+
+import tessaline.EyeMonitor;
+import tessaline.command.report.LaneMarks;
+
+/**
+ * One file's result in a batch.
+ *
+ * @param index the file's place in the batch's input order
+ * @param analysed whether the analysis ran
+ * @param line the line for standard output, without its line end
+ * @param json the JSON object, or empty when not made
+ * @param csv the rows of summary.csv, each ended by CR LF, or empty
+ * @param html the entry of index.html, or empty
+ * @param lanesFailing the lanes that fail the grade
+ * @param plotted the plotted CM, C1 and C2 counts; zeros when not analysed
+ * @param lanes the marks by lane ({@link EyeMonitor#LANES} of them), null for a lane without data
+ */
+public record FileResult(int index, boolean analysed, String line, String json, String csv,
+                         String html, int lanesFailing, int[] plotted, LaneMarks[] lanes) {
+  /** The number of chars this result holds in its texts, for the coordinator's bound on them. */
+  long size() {
+    return line.length() + json.length() + csv.length() + html.length() + 64L * EyeMonitor.LANES;
+  }
+}

@@ -1,0 +1,93 @@
+// host/tessaline/command/batch/FileResults.java
+//
+// Makes a batch's FileResult of one file: a worker from the typed answer of the file it analysed, the
+// coordinator for the files no worker answered for (a worker that ended, a batch that was stopped).
+// Both make the texts of a failure here, so that they read alike.
+
+package tessaline.command.batch;
+
+import java.util.Optional;
+import tessaline.Analysis;
+import tessaline.BestSetting;
+import tessaline.EyeMonitor;
+import tessaline.LaneAnalysis;
+import tessaline.command.report.AnalysisJson;
+import tessaline.command.report.Grade;
+import tessaline.command.report.LaneMarks;
+import tessaline.command.report.ReportPage;
+import tessaline.command.report.SummaryCsv;
+
+/** Makes the results of a batch's files. */
+final class FileResults {
+  private FileResults() {}
+
+  /** Makes the result of the file input, the index-th of the batch, from what its analysis gave. */
+  static FileResult of(int index, String input, FileAnalysis.Outcome outcome, Making making) {
+    if (outcome instanceof FileAnalysis.Failed failed) return failed(index, input, failed, making);
+    Analysis analysis = ((FileAnalysis.Analysed) outcome).analysis();
+    LaneMarks[] lanes = new LaneMarks[EyeMonitor.LANES];
+    int failing = 0;
+    for (LaneAnalysis lane : analysis.lanes()) {
+      lanes[lane.lane()] = LaneMarks.of(lane);
+      if (making.grade().isPresent() && !making.grade().get().passes(lane)) ++failing;
+    }
+    String json = making.json() ? AnalysisJson.of(making.request(input), analysis, making.grade())
+                                : "";
+    boolean report = making.report() != null;
+    return new FileResult(index, true, line(input, analysis, making.grade()), json,
+                          report ? SummaryCsv.rows(input, analysis, making.grade()) : "",
+                          report ? ReportPage.entry(index, input, analysis, making.report(),
+                                                    making.grade())
+                                 : "",
+                          failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
+                                              analysis.plottedC2()}, lanes);
+  }
+
+  /** Makes the result of the file input, the index-th of the batch, that failed. */
+  static FileResult failed(int index, String input, FileAnalysis.Failed failed, Making making) {
+    String json = making.json()
+        ? AnalysisJson.ofError(making.request(input), failed.error(), failed.message(),
+                               failed.detail(), failed.pictures())
+        : "";
+    boolean report = making.report() != null;
+    String line = printable(input) + ": failed, " + printable(failed.message()
+                  + (failed.detail().isEmpty() ? "" : ": " + failed.detail()));
+    return new FileResult(index, false, line, json,
+                          report ? SummaryCsv.failedRow(input, failed.error(), failed.detail()) : "",
+                          report ? ReportPage.failedEntry(index, input, failed.error(),
+                                                          failed.message(), failed.detail())
+                                 : "",
+                          0, new int[3], new LaneMarks[EyeMonitor.LANES]);
+  }
+
+  // The line of an analysed file: its path, then each lane's best setting and grade.
+  private static String line(String input, Analysis analysis, Optional<Grade> grade) {
+    StringBuilder text = new StringBuilder(printable(input)).append(": analysed");
+    if (analysis.repeatMode()) text.append(" in repeat mode");
+    for (LaneAnalysis lane : analysis.lanes()) {
+      text.append(", lane ").append(lane.lane());
+      if (lane.best().isPresent()) {
+        BestSetting best = lane.best().get();
+        text.append(" best ").append(best.setting()).append(" radius ").append(best.radius());
+      } else {
+        text.append(" no best setting");
+      }
+      grade.ifPresent(g -> text.append(g.passes(lane) ? " passes" : " FAILS"));
+    }
+    return text.toString();
+  }
+
+  /**
+   * Returns text with each control character (U+0000 to U+001F, U+007F to U+009F) written as
+   * {@code \\uXXXX}, so that a file's name can neither end a line early nor steer a terminal.
+   */
+  static String printable(String text) {
+    StringBuilder out = new StringBuilder(text.length());
+    for (int k = 0; k < text.length(); ++k) {
+      char c = text.charAt(k);
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) out.append(String.format("\\u%04x", (int) c));
+      else out.append(c);
+    }
+    return out.toString();
+  }
+}

@@ -1,0 +1,91 @@
+// host/tessaline/command/batch/WorkerLoop.java
+//
+// The work of a batch's worker process, once its main class (tessaline.command.Worker) has read what
+// the results are made for from its arguments: it loads the library, says it is ready, and then
+// analyses one file after another as the coordinator sends them, answering each with its FileResult
+// over the Channel. The library holds one call at a time per process, so a batch runs one worker per
+// core it uses. Anything else the JVM or the library would print goes to standard error, which the
+// coordinator keeps the end of. The worker ends when its input ends. A signal that ends the JVM
+// (SIGINT, SIGTERM) waits for the file at hand to be analysed and answered, so that no picture is
+// left half-written.
+
+package tessaline.command.batch;
+
+import java.io.BufferedInputStream;
+import java.io.BufferedOutputStream;
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
+import java.io.EOFException;
+import java.io.FileDescriptor;
+import java.io.FileInputStream;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.concurrent.locks.ReentrantLock;
+import tessaline.AnalysisError;
+import tessaline.NativeLoader;
+
+/** A worker process's side of a batch. */
+public final class WorkerLoop {
+  private WorkerLoop() {}
+
+  /** Serves requests on standard input, making each file's result for making, until it ends. */
+  public static void serve(Making making) throws IOException {
+    DataOutputStream answers = new DataOutputStream(
+        new BufferedOutputStream(new FileOutputStream(FileDescriptor.out), 1 << 16));
+    System.setOut(System.err);
+    NativeLoader.load();
+    answers.writeInt(Channel.READY);
+    answers.flush();
+
+    // Held while a file is analysed and answered; a shutdown takes it and never gives it back.
+    ReentrantLock busy = new ReentrantLock();
+    Runtime.getRuntime().addShutdownHook(new Thread(busy::lock, "tessaline-worker-stop"));
+    DataInputStream requests = new DataInputStream(
+        new BufferedInputStream(new FileInputStream(FileDescriptor.in)));
+    while (true) {
+      Channel.Request request;
+      try {
+        request = Channel.readRequest(requests);
+      } catch (EOFException end) {
+        return;
+      }
+      busy.lock();
+      try {
+        Channel.writeResult(answers, analyse(request.index(), request.path(), making));
+        answers.flush();
+      } finally {
+        busy.unlock();
+      }
+    }
+  }
+
+  /**
+   * Analyses the file at path, the index-th of the batch, as the command does; a picture, or a path
+   * that is neither a regular file nor a folder (a FIFO, a device), is not handed to the library.
+   */
+  static FileResult analyse(int index, String path, Making making) {
+    FileAnalysis.Outcome outcome;
+    try {
+      Path file = Path.of(path);
+      if (FileAnalysis.isPicture(file)) {
+        outcome = new FileAnalysis.Failed(BatchError.PICTURE, path);
+      } else if (Files.exists(file) && !Files.isRegularFile(file) && !Files.isDirectory(file)) {
+        outcome = new FileAnalysis.Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, path,
+                                          List.of());
+      } else {
+        outcome = FileAnalysis.analyse(path, making.mode(), making.axes());
+      }
+      return FileResults.of(index, path, outcome, making);
+    } catch (InvalidPathException notAPath) {
+      return FileResults.failed(index, path, new FileAnalysis.Failed(
+          AnalysisError.UNABLE_TO_OPEN_INPUT, path, List.of()), making);
+    } catch (RuntimeException | Error unforeseen) {
+      return FileResults.failed(index, path, new FileAnalysis.Failed(
+          AnalysisError.INTERNAL, unforeseen.toString(), List.of()), making);
+    }
+  }
+}
