@@ -22,9 +22,9 @@ set(TESSALINE_COMMAND_JUNIT_CLASSES
     tessaline/command/ReadmeTablesTest
     tessaline/command/batch/ChannelTest
     tessaline/command/batch/FileAnalysisTest
-    tessaline/command/report/JsonTest
     tessaline/command/report/ReportPageTest
-    tessaline/command/report/SummaryCsvTest)
+    tessaline/command/report/SummaryCsvTest
+    tessaline/json/JsonTest)
 set(command_junit_sources "")
 foreach(class IN LISTS TESSALINE_COMMAND_JUNIT_CLASSES)
   list(APPEND command_junit_sources ${CMAKE_CURRENT_SOURCE_DIR}/command_java/${class}.java)
@@ -34,7 +34,7 @@ add_jar(tessaline_command_junit_tests SOURCES ${command_junit_sources}
 get_target_property(command_junit_jar tessaline_command_junit_tests JAR_FILE)
 foreach(class IN LISTS TESSALINE_COMMAND_JUNIT_CLASSES)
   string(REPLACE "/" "." name "${class}")
-  string(REGEX REPLACE "^tessaline\\.command\\." "" short "${name}")
+  string(REGEX REPLACE "^tessaline\\.(command\\.)?" "" short "${name}")
   add_test(NAME command_java.${short}
            COMMAND ${Java_JAVA_EXECUTABLE} -Djava.io.tmpdir=${TESSALINE_COMMAND_SCRATCH}/tmp
                    -Dtessaline.test.readme=${PROJECT_SOURCE_DIR}/README.md

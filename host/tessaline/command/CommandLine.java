@@ -16,7 +16,7 @@ import tessaline.EyeMonitor;
 import tessaline.PlotMode;
 import tessaline.command.batch.ExitStatus;
 import tessaline.command.batch.Making;
-import tessaline.command.report.Grade;
+import tessaline.json.Grade;
 
 /** Reads the command line. */
 final class CommandLine {

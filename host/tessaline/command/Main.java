@@ -23,8 +23,8 @@ import tessaline.PlotMode;
 import tessaline.command.batch.Batch;
 import tessaline.command.batch.ExitStatus;
 import tessaline.command.batch.FileAnalysis;
-import tessaline.command.report.AnalysisJson;
-import tessaline.command.report.Grade;
+import tessaline.json.AnalysisJson;
+import tessaline.json.Grade;
 
 /** The command line of TessalineInterface. */
 public final class Main {

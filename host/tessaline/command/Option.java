@@ -10,7 +10,7 @@ package tessaline.command;
 
 import java.util.stream.Collectors;
 import tessaline.EyeMonitor;
-import tessaline.command.report.Grade;
+import tessaline.json.Grade;
 
 /** An option of the tessaline command. */
 enum Option {

@@ -40,7 +40,7 @@ import java.util.concurrent.TimeUnit;
 import java.util.function.Function;
 import tessaline.PlotMode;
 import tessaline.command.report.AcrossFiles;
-import tessaline.command.report.Grade;
+import tessaline.json.Grade;
 import tessaline.command.report.Report;
 
 /** Analyses many files in worker processes and reports on all of them. */

@@ -9,8 +9,8 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.Optional;
 import tessaline.PlotMode;
-import tessaline.command.report.AnalysisJson;
-import tessaline.command.report.Grade;
+import tessaline.json.AnalysisJson;
+import tessaline.json.Grade;
 
 /**
  * What the texts of a result are made for.

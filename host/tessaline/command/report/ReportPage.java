@@ -18,6 +18,7 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.Optional;
 import tessaline.Analysis;
+import tessaline.json.Grade;
 import tessaline.BestSetting;
 import tessaline.LaneAnalysis;
 import tessaline.Margin;

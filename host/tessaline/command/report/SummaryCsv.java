@@ -15,6 +15,7 @@ import java.util.Locale;
 import java.util.Map;
 import java.util.Optional;
 import tessaline.Analysis;
+import tessaline.json.Grade;
 import tessaline.LaneAnalysis;
 import tessaline.Margins;
 import tessaline.Setting;

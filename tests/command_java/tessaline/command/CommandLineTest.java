@@ -18,7 +18,7 @@ import java.util.Optional;
 import org.junit.jupiter.api.Test;
 import tessaline.PlotMode;
 import tessaline.command.batch.Making;
-import tessaline.command.report.Grade;
+import tessaline.json.Grade;
 
 class CommandLineTest {
   @Test

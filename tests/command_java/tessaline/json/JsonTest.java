@@ -1,10 +1,10 @@
-// tests/command_java/tessaline/command/report/JsonTest.java
+// tests/command_java/tessaline/json/JsonTest.java
 //
 // The JSON writer's strings: what must be escaped (quotes, backslashes, which every Windows path
 // holds, control characters, the two line separators JavaScript ends lines at, a lone surrogate) is,
 // and everything else is written as it is.
 
-package tessaline.command.report;
+package tessaline.json;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 

@@ -1,9 +1,9 @@
-// host/tessaline/command/report/Json.java
+// host/tessaline/json/Json.java
 //
 // A small writer of JSON text: objects, arrays, strings, numbers, booleans and null, written in the
 // order the caller gives them, on one line. Enough for the command's output; it parses nothing.
 
-package tessaline.command.report;
+package tessaline.json;
 
 /** Writes one JSON value, on one line, into a text. */
 public final class Json {

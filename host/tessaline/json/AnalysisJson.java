@@ -1,10 +1,10 @@
-// host/tessaline/command/report/AnalysisJson.java
+// host/tessaline/json/AnalysisJson.java
 //
 // The JSON object the command prints for one file with --json: what the typed analysis of the file
 // holds, with the input, the plot mode and the axes; or the error the analysis ended in. Its fields
 // are documented in the README's table; FORMAT changes whenever a field's meaning does.
 
-package tessaline.command.report;
+package tessaline.json;
 
 import java.nio.file.Path;
 import java.util.List;

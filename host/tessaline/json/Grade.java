@@ -1,11 +1,11 @@
-// host/tessaline/command/report/Grade.java
+// host/tessaline/json/Grade.java
 //
 // The grade of --require-radius: a lane passes when it has a best setting whose error-free disc has
 // at least the required radius. It lives with the formats that show it (the JSON object, the CSV, the
 // page), the lowest of the command's packages, so that the batch and the command line judge lanes
 // by the same rule.
 
-package tessaline.command.report;
+package tessaline.json;
 
 import tessaline.Analysis;
 import tessaline.LaneAnalysis;
