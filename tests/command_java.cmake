@@ -23,6 +23,7 @@ set(TESSALINE_COMMAND_JUNIT_CLASSES
     tessaline/command/batch/ChannelTest
     tessaline/command/batch/FileAnalysisTest
     tessaline/command/report/ReportPageTest
+    tessaline/command/report/FieldsTest
     tessaline/command/report/SummaryCsvTest
     tessaline/json/JsonTest)
 set(command_junit_sources "")
