@@ -12,10 +12,13 @@ import java.util.EnumSet;
 import java.util.List;
 import java.util.Optional;
 import java.util.Set;
+import java.util.regex.PatternSyntaxException;
 import tessaline.EyeMonitor;
 import tessaline.PlotMode;
 import tessaline.command.batch.ExitStatus;
 import tessaline.command.batch.Making;
+import tessaline.command.report.Fields;
+import tessaline.command.report.SummaryCsv;
 import tessaline.json.Grade;
 
 /** Reads the command line. */
@@ -42,10 +45,14 @@ final class CommandLine {
    * @param jobs the workers of --jobs, or null
    * @param report the folder of --report as given, or null
    * @param progress whether --progress was given
+   * @param pictures the folder of --pictures as given, or null
+   * @param noPictures whether --no-pictures was given
+   * @param fields the fields of --fields, or none
    * @param given the options given
    */
   record Settings(Option alone, List<String> files, PlotMode mode, List<Integer> axes, boolean json,
-                  Integer radius, Integer jobs, String report, boolean progress, Set<Option> given) {
+                  Integer radius, Integer jobs, String report, boolean progress, String pictures,
+                  boolean noPictures, Fields fields, Set<Option> given) {
     /** The grade of --require-radius, if given. */
     Optional<Grade> grade() {
       return Optional.ofNullable(radius).map(Grade::new);
@@ -71,6 +78,9 @@ final class CommandLine {
     Integer jobs = null;
     String report = null;
     boolean progress = false;
+    String pictures = null;
+    boolean noPictures = false;
+    Fields fields = Fields.NONE;
     Set<Option> given = EnumSet.noneOf(Option.class);
     for (int i = 0; i < args.length; ++i) {
       String arg = args[i];
@@ -85,7 +95,7 @@ final class CommandLine {
       switch (option) {
         case HELP, VERSION -> {
           return new Settings(option, files, mode, axes, json, radius, jobs, report, progress,
-                              given);
+                              pictures, noPictures, fields, given);
         }
         case MODE -> mode = parseMode(value);
         case AXES -> axes = parseAxes(value);
@@ -97,9 +107,13 @@ final class CommandLine {
             "--jobs takes a number of worker processes, 1 to " + MOST_JOBS);
         case REPORT -> report = value;
         case PROGRESS -> progress = true;
+        case PICTURES -> pictures = value;
+        case NO_PICTURES -> noPictures = true;
+        case FIELDS -> fields = parseFields(value);
       }
     }
-    return new Settings(null, files, mode, axes, json, radius, jobs, report, progress, given);
+    return new Settings(null, files, mode, axes, json, radius, jobs, report, progress, pictures,
+                        noPictures, fields, given);
   }
 
   /**
@@ -117,6 +131,10 @@ final class CommandLine {
         case REQUIRE_RADIUS -> making.grade()
             .map(g -> List.of(Integer.toString(g.requiredRadius()))).orElse(null);
         case REPORT -> making.report() != null ? List.of(making.report().toString()) : null;
+        case PICTURES -> making.pictures() != null ? List.of(making.pictures().toString()) : null;
+        case NO_PICTURES -> making.noPictures() ? List.of() : null;
+        case FIELDS -> making.fields().expression() != null
+            ? List.of(making.fields().expression()) : null;
         case JOBS, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
       };
       if (value == null) continue;
@@ -130,7 +148,9 @@ final class CommandLine {
   static Making workerMaking(String[] args) {
     Settings settings = parse(args);
     return new Making(settings.mode(), settings.axes(), settings.grade(), settings.json(),
-                      settings.report() == null ? null : Path.of(settings.report()));
+                      settings.report() == null ? null : Path.of(settings.report()),
+                      settings.pictures() == null ? null : Path.of(settings.pictures()),
+                      settings.noPictures(), settings.fields());
   }
 
   /** The usage text: the forms of the command line, then each option, then what it prints. */
@@ -237,6 +257,25 @@ final class CommandLine {
     }
     fail(what + ": " + text);
     return -1;
+  }
+
+  // Returns the fields of the expression; a bad expression, or a group named as a column of
+  // summary.csv is, is a command-line mistake told by the expression's own error.
+  private static Fields parseFields(String expression) {
+    Fields fields = null;
+    try {
+      fields = Fields.of(expression);
+    } catch (PatternSyntaxException bad) {
+      fail("--fields takes a regular expression: " + bad.getMessage());
+    } catch (IllegalArgumentException unread) {
+      fail("--fields: " + unread.getMessage());
+    }
+    for (String name : fields.names()) {
+      if (SummaryCsv.isColumn(name)) {
+        fail("--fields: the group " + name + " has the name of a column of summary.csv");
+      }
+    }
+    return fields;
   }
 
   // Returns the three selectors of "COL,ROW,BLOCK"; the library checks their range.

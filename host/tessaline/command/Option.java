@@ -25,6 +25,15 @@ enum Option {
                  "grades each lane (lane errors only): it passes when its best setting's error-free "
                  + "disc has a radius of R half cells or more (" + Grade.SMALLEST + " to "
                  + Grade.LARGEST + ")"),
+  PICTURES("--pictures", "DIR", null, Scope.BOTH,
+           "writes the pictures into DIR instead of beside each file: under the name of the folder "
+           + "a file was found in and its path there, or under the path of a file given by itself "
+           + "(folders made as needed)"),
+  NO_PICTURES("--no-pictures", null, null, Scope.BOTH, "writes no pictures"),
+  FIELDS("--fields", "REGEX", null, Scope.BOTH,
+         "a regular expression with named groups that each file's path inside the folder it was "
+         + "found in must match (\"/\" between folders); each group is a field of the JSON and a "
+         + "column of summary.csv"),
   JOBS("--jobs", "N", null, Scope.BATCH,
        "analyses a batch in N worker processes (default: the cores)"),
   REPORT("--report", "DIR", null, Scope.BATCH,

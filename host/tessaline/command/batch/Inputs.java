@@ -4,7 +4,8 @@
 // subfolders whose name ends in ".txt" in any case, sorted by path; any other argument is a file
 // (one that is missing or cannot be read is analysed all the same, and fails). Links are followed,
 // but a folder reached twice (through a link, or given twice) is read once; a file reached twice is
-// analysed once, under the first path that reached it, as its real path tells.
+// analysed once, under the first path that reached it, as its real path tells. A folder the batch
+// is told to leave out (where --pictures puts the pictures) is not read.
 
 package tessaline.command.batch;
 
@@ -36,19 +37,23 @@ final class Inputs {
     }
   }
 
-  /** The files the arguments stand for, in order, each once. */
-  static List<String> collect(List<String> arguments) {
-    List<String> files = new ArrayList<>();
+  /**
+   * The files the arguments stand for, in order, each once; no file below the folder leftOut (null
+   * for none) is taken from a given folder.
+   */
+  static List<InputFile> collect(List<String> arguments, Path leftOut) {
+    List<InputFile> files = new ArrayList<>();
     Set<Object> seenFiles = new HashSet<>();
     Set<Object> seenFolders = new HashSet<>();
+    if (leftOut != null) seenFolders.add(identity(leftOut.toString()));
     for (String argument : arguments) {
       if (!isFolder(argument)) {
-        if (seenFiles.add(identity(argument))) files.add(argument);
+        if (seenFiles.add(identity(argument))) files.add(InputFile.given(argument));
         continue;
       }
-      for (Path file : folderFiles(Path.of(argument), seenFolders)) {
-        String path = file.toString();
-        if (seenFiles.add(identity(path))) files.add(path);
+      Path folder = Path.of(argument);
+      for (Path file : folderFiles(folder, seenFolders)) {
+        if (seenFiles.add(identity(file.toString()))) files.add(InputFile.found(folder, file));
       }
     }
     return files;

@@ -1,14 +1,22 @@
 // host/tessaline/command/batch/Making.java
 //
 // What the texts of a batch's results are made for, the same in the coordinator and in every worker:
-// the command line hands it to the batch, and each worker reads it back from its own arguments.
+// the command line hands it to the batch, and each worker reads it back from its own arguments. It
+// also says where each file's pictures go, and makes the folder of --pictures that a file's pictures
+// go into (new folders owner-only) before the file is analysed.
 
 package tessaline.command.batch;
 
+import java.io.IOException;
+import java.nio.file.FileSystems;
+import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.Optional;
+import tessaline.Pictures;
 import tessaline.PlotMode;
+import tessaline.command.report.Fields;
 import tessaline.json.AnalysisJson;
 import tessaline.json.Grade;
 
@@ -20,16 +28,54 @@ import tessaline.json.Grade;
  * @param grade the grade when a radius is required
  * @param json whether the JSON object is wanted (for --json or the report)
  * @param report the report's folder, absolute, or null
+ * @param pictures the folder of --pictures, absolute, or null for the pictures beside each input
+ * @param noPictures whether no pictures are written (--no-pictures)
+ * @param fields the fields of --fields, or none
  */
 public record Making(PlotMode mode, List<Integer> axes, Optional<Grade> grade, boolean json,
-                     Path report) {
+                     Path report, Path pictures, boolean noPictures, Fields fields) {
   /** Makes it with an unmodifiable copy of the axes. */
   public Making {
     axes = List.copyOf(axes);
   }
 
-  /** The request of the file input, as its JSON object names it. */
-  public AnalysisJson.Request request(String input) {
-    return new AnalysisJson.Request(input, mode, axes);
+  /** Makes it with the pictures beside each input and no fields. */
+  public Making(PlotMode mode, List<Integer> axes, Optional<Grade> grade, boolean json,
+                Path report) {
+    this(mode, axes, grade, json, report, null, false, Fields.NONE);
+  }
+
+  /** The request of the input, as its JSON object names it, with its fields and their warning. */
+  public AnalysisJson.Request request(InputFile input) {
+    Fields.Values values = fields.match(input.relative());
+    List<AnalysisJson.Note> notes = values.matched() ? List.of()
+        : List.of(new AnalysisJson.Note(Fields.NOT_MATCHED, input.relative()));
+    return new AnalysisJson.Request(input.path(), mode, axes, values.values(), notes);
+  }
+
+  /**
+   * Where the pictures of input go: nowhere, beside it, or into its folder below --pictures, which
+   * is made here where missing, each new folder open to its owner only.
+   */
+  public Pictures picturesFor(InputFile input) throws IOException {
+    if (noPictures) return Pictures.none();
+    if (pictures == null) return Pictures.besideInput();
+    Path folder = input.pictureFolder(pictures);
+    makeFolders(folder);
+    return Pictures.inFolder(folder);
+  }
+
+  /**
+   * Makes folder and the folders above it that are missing, each new one open to its owner only
+   * where the file system has POSIX permissions (elsewhere as the system makes them).
+   */
+  public static void makeFolders(Path folder) throws IOException {
+    if (Files.isDirectory(folder)) return;
+    if (FileSystems.getDefault().supportedFileAttributeViews().contains("posix")) {
+      Files.createDirectories(folder, PosixFilePermissions.asFileAttribute(
+          PosixFilePermissions.fromString("rwx------")));
+    } else {
+      Files.createDirectories(folder);
+    }
   }
 }
