@@ -8,6 +8,7 @@
 package tessaline;
 
 import java.nio.file.Path;
+import java.time.OffsetDateTime;
 import java.util.Collections;
 import java.util.List;
 import java.util.Map;
@@ -26,7 +27,8 @@ import java.util.TreeMap;
  *     where the result text is cut short
  * @param boost the range of each lane's boost column, by lane, likewise
  * @param run the range of the run numbers, 0 to the largest, when the file has a run column
- * @param pictures the pictures the call wrote, one per lane with data, in lane order
+ * @param pictures the pictures the call wrote, one per lane with data, in lane order; empty when
+ *     the call wrote none ({@link Pictures#none()})
  * @param plottedCm the CM settings the pictures plot, 0 to this count - 1: the cell rows of a block
  *     (8 to 16), with the default axes
  * @param plottedC1 the C1 settings the pictures plot, 0 to this count - 1 (8 to 16)
@@ -47,7 +49,8 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
                        Map<Integer, Range> boost, Optional<Range> run, List<Path> pictures,
                        int plottedCm, int plottedC1, int plottedC2, boolean repeatMode,
                        List<LaneAnalysis> lanes, Optional<BestSetting> commonSetting,
-                       String resultText) {
+                       String resultText, Path input, PlotMode mode, List<Axis> axes,
+                       Optional<OffsetDateTime> fileDate, List<Warning> warnings) {
   /**
    * Makes an analysis that holds unmodifiable copies of the maps and lists, ranges by lane.
    *
@@ -65,6 +68,11 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
    * @param lanes every lane with data
    * @param commonSetting the setting error-free on all lanes at once
    * @param resultText the library's result text
+   * @param input the file as analysed
+   * @param mode what the cells show
+   * @param axes the column, row and block axes
+   * @param fileDate when the file was last changed
+   * @param warnings what the reading noticed
    */
   public Analysis {
     attenuation = Collections.unmodifiableMap(new TreeMap<>(attenuation));
@@ -74,6 +82,12 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
     lanes = List.copyOf(lanes);
     Objects.requireNonNull(commonSetting, "commonSetting");
     Objects.requireNonNull(resultText, "resultText");
+    Objects.requireNonNull(input, "input");
+    Objects.requireNonNull(mode, "mode");
+    axes = List.copyOf(axes);
+    if (axes.size() != 3) throw new IllegalArgumentException("three axes, not " + axes.size());
+    Objects.requireNonNull(fileDate, "fileDate");
+    warnings = List.copyOf(warnings);
   }
 
   /**
@@ -84,5 +98,15 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
    */
   public Optional<LaneAnalysis> lane(int lane) {
     return lanes.stream().filter(l -> l.lane() == lane).findFirst();
+  }
+
+  /**
+   * Returns this analysis as the one JSON object the tessaline command prints for the file with
+   * {@code --json} (with no {@code --fields}: {@code "fields":{}}), on one line without a line end.
+   *
+   * @return the JSON object
+   */
+  public String toJson() {
+    throw new UnsupportedOperationException("not yet");
   }
 }

@@ -89,28 +89,51 @@ public final class EyeMonitor {
    * @param row the setting that runs up the cells of a block
    * @param block the setting that runs from block to block
    * @return the largest settings, the ranges, the pictures written and each lane's answer
+   * @throws IOException as {@link #analyse(Path, PlotMode, AnalysisOptions)} throws it
+   * @see #analyse(Path, PlotMode, AnalysisOptions)
+   */
+  public static Analysis analyse(Path file, PlotMode mode, Axis column, Axis row, Axis block)
+      throws IOException {
+    Objects.requireNonNull(column, "column");
+    Objects.requireNonNull(row, "row");
+    Objects.requireNonNull(block, "block");
+    return analyse(file, mode, AnalysisOptions.defaults().axes(column, row, block));
+  }
+
+  /**
+   * Analyses {@code file} with the axes of {@code options}, writes its pictures where {@code
+   * options} says (beside the input, into a folder, or none) and returns what the library found.
+   *
+   * @param file the eye-monitor file
+   * @param mode what the cells show
+   * @param options the axes and where the pictures go
+   * @return the largest settings, the ranges, the pictures written and each lane's answer
    * @throws NullPointerException when an argument is null
-   * @throws NoSuchFileException when {@code file} does not exist
+   * @throws NoSuchFileException when {@code file}, or the folder of {@link Pictures#inFolder(Path)},
+   *     does not exist
    * @throws AccessDeniedException when {@code file} cannot be read
    * @throws FileSystemException when {@code file} is a folder, a FIFO, a device, a socket or
-   *     anything else that is no regular file (links are followed); the reason says which
-   * @throws PathTooLongException when the path of {@code file}, or that of a picture beside it,
-   *     is longer than the library holds ({@link #PATH_LIMIT} bytes of modified UTF-8); its file is
-   *     that path
-   * @throws IllegalArgumentException when {@code file} belongs to another file system than the
-   *     default one (a zip file system, say), whose paths the library cannot open
+   *     anything else that is no regular file (links are followed), or the pictures' folder is no
+   *     folder; the reason says which
+   * @throws PathTooLongException when the path of {@code file}, or that of a picture, is longer than
+   *     the library holds ({@link #PATH_LIMIT} bytes of modified UTF-8); its file is that path
+   * @throws IllegalArgumentException when {@code file} or the pictures' folder belongs to another
+   *     file system than the default one (a zip file system, say), whose paths the library cannot
+   *     open
+   * @throws UnsupportedOperationException in this build for pictures other than beside the input
    * @throws UnsatisfiedLinkError when the library cannot be loaded; each call tries again, and the
    *     error's cause is the first failure
    * @throws AnalysisException when the analysis fails inside the library
    * @throws IOException when the file's attributes cannot be read
    */
-  public static Analysis analyse(Path file, PlotMode mode, Axis column, Axis row, Axis block)
+  public static Analysis analyse(Path file, PlotMode mode, AnalysisOptions options)
       throws IOException {
     Objects.requireNonNull(file, "file");
     Objects.requireNonNull(mode, "mode");
-    Objects.requireNonNull(column, "column");
-    Objects.requireNonNull(row, "row");
-    Objects.requireNonNull(block, "block");
+    Objects.requireNonNull(options, "options");
+    if (!options.pictures().equals(Pictures.besideInput())) {
+      throw new UnsupportedOperationException("pictures other than beside the input");
+    }
     String path = file.toString();
     InputCheck.requireRegularFile(file);
     if (!Files.isReadable(file)) throw new AccessDeniedException(path);
@@ -119,11 +142,12 @@ public final class EyeMonitor {
     // Every picture path is as long as lane 0's: that is the first one too long.
     checkLength(pictures.get(0).toString(), true);
 
-    NativeAnalysis.Outcome outcome = NativeAnalysis.call(path, column.selector(), row.selector(),
-                                                         block.selector(), mode.number());
+    NativeAnalysis.Outcome outcome =
+        NativeAnalysis.call(path, options.column().selector(), options.row().selector(),
+                            options.block().selector(), mode.number());
     AnalysisError error = outcome.error();
     if (error != null) throw new AnalysisException(error, outcome.text(), outcome.written());
-    return outcome.analysis();
+    return outcome.analysis(file, mode, List.of(options.column(), options.row(), options.block()));
   }
 
   // Returns the path of each lane's picture for the input path and mode, lane 0 first: the input

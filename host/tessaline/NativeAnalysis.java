@@ -85,8 +85,9 @@ final class NativeAnalysis {
       return written;
     }
 
-    // Reads a successful call's answer and result text into an Analysis.
-    Analysis analysis() {
+    // Reads a successful call's answer and result text into an Analysis of input, analysed in mode
+    // on axes (column, row, block).
+    Analysis analysis(Path input, PlotMode mode, List<Axis> axes) {
       List<String> texts = texts();
       int rows = answer[AnswerLayout.ROWS];
       int columns = answer[AnswerLayout.COLUMNS];
@@ -108,7 +109,7 @@ final class NativeAnalysis {
                           answer[AnswerLayout.LARGEST_C2], attenuation, boost,
                           range(AnswerLayout.RUN), written(), rows, columns, blocks,
                           answer[AnswerLayout.REPEAT] != 0, lanes, setting(AnswerLayout.COMMON),
-                          text);
+                          text, input, mode, axes, Optional.empty(), List.of());
     }
 
     // The range at word at; empty when the summary does not show it.

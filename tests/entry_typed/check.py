@@ -285,7 +285,8 @@ def json_setting(best):
 # ranges and pictures).
 ANALYSIS_COMPONENTS = {"largestCm", "largestC1", "largestC2", "attenuation", "boost", "run", "pictures",
                        "plottedCm", "plottedC1", "plottedC2", "repeatMode", "lanes", "commonSetting",
-                       "resultText"}
+                       "resultText", "input", "mode", "axes", "fileDate", "warnings"}
+AXIS_NAMES = ["CM", "C1", "C2"]
 LANE_COMPONENTS = {"lane", "picture", "best", "marked", "attenuation", "boost", "margins", "planes",
                    "zeroSettings"}
 
@@ -308,6 +309,9 @@ def expected_json(analysis, input_path, mode, axes):
     # A text cut at its 299 characters ends inside the last picture's path.
     cut = len(text.encode()) == 299 and text.count("\n") == 2 and last.startswith(text.split("\n")[2])
     expect(text.endswith("\n" + last + "\n") or cut, "the result text ends with the last picture")
+    expect_equal((analysis["input"], analysis["mode"], analysis["axes"]),
+                 (input_path, {"lnerr": "LANE_ERRORS", "att": "ATTENUATION", "boost": "BOOST"}[mode],
+                  [AXIS_NAMES[a] for a in axes]), "the typed input, mode and axes")
     return {"input": input_path, "mode": mode, "axes": list(axes),
             "largest": {"cm": analysis["largestCm"], "c1": analysis["largestC1"],
                         "c2": analysis["largestC2"]},

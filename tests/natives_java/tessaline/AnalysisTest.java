@@ -81,7 +81,7 @@ class AnalysisTest {
 
     NativeAnalysis.Outcome outcome = new NativeAnalysis.Outcome("the text", answer);
     assertEquals(List.of(three, one, "a\u0000b"), outcome.texts());
-    Analysis analysis = outcome.analysis();
+    Analysis analysis = outcome.analysis(Path.of("in.txt"), PlotMode.BOOST, EyeMonitor.DEFAULT_AXES);
     assertEquals(List.of(40, -3, 6),
                  List.of(analysis.largestCm(), analysis.largestC1(), analysis.largestC2()));
     assertEquals(Map.of(1, new Range(-7, 9)), analysis.attenuation());
@@ -138,9 +138,14 @@ class AnalysisTest {
     Analysis analysis = new Analysis(1, 2, 3, new java.util.HashMap<>(Map.of(0, new Range(1, 2))),
                                      Map.of(), Optional.empty(), new java.util.ArrayList<>(PICTURES),
                                      8, 8, 4, false, new java.util.ArrayList<>(), Optional.empty(),
-                                     "CM: 0-1, C1: 0-2, C2: 0-3\nAt0:1-2\na_lnerr_Lane0.bmp\n");
+                                     "CM: 0-1, C1: 0-2, C2: 0-3\nAt0:1-2\na_lnerr_Lane0.bmp\n",
+                                     Path.of("a.txt"), PlotMode.LANE_ERRORS,
+                                     new java.util.ArrayList<>(EyeMonitor.DEFAULT_AXES),
+                                     Optional.empty(), new java.util.ArrayList<>());
     assertThrows(UnsupportedOperationException.class, () -> analysis.attenuation().put(1, null));
     assertThrows(UnsupportedOperationException.class, () -> analysis.pictures().add(Path.of("y")));
     assertThrows(UnsupportedOperationException.class, () -> analysis.lanes().add(null));
+    assertThrows(UnsupportedOperationException.class, () -> analysis.axes().add(Axis.CM));
+    assertThrows(UnsupportedOperationException.class, () -> analysis.warnings().add(null));
   }
 }
