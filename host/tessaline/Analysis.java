@@ -107,6 +107,7 @@ public record Analysis(int largestCm, int largestC1, int largestC2, Map<Integer,
    * @return the JSON object
    */
   public String toJson() {
-    throw new UnsupportedOperationException("not yet");
+    return tessaline.json.AnalysisJson.of(tessaline.json.AnalysisJson.Request.of(this), this,
+                                          Optional.empty());
   }
 }

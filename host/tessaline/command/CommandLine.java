@@ -169,7 +169,8 @@ final class CommandLine {
     text.append("\n"
         + "Analyses the eye-monitor FILE (without one, the sample the jar carries, written into\n"
         + "tessaline-sample/ under the current folder) and writes one BMP heat map\n"
-        + "per lane beside it, named FILE_MODE_LaneN.bmp (a final .txt left out).\n"
+        + "per lane beside it, named FILE_MODE_LaneN.bmp (a final .txt left out), or where\n"
+        + "--pictures or --no-pictures says.\n"
         + "\n");
     for (Option option : Option.values()) {
       String head = option.optionName()

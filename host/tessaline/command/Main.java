@@ -11,8 +11,12 @@ package tessaline.command;
 
 import java.io.FileDescriptor;
 import java.io.FileOutputStream;
+import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.Path;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Optional;
@@ -23,6 +27,8 @@ import tessaline.PlotMode;
 import tessaline.command.batch.Batch;
 import tessaline.command.batch.ExitStatus;
 import tessaline.command.batch.FileAnalysis;
+import tessaline.command.batch.InputFile;
+import tessaline.command.batch.Making;
 import tessaline.json.AnalysisJson;
 import tessaline.json.Grade;
 
@@ -51,6 +57,16 @@ public final class Main {
     if (settings.radius() != null && mode != PlotMode.LANE_ERRORS) {
       CommandLine.fail("--require-radius grades lane errors only, not --mode " + mode.tag());
     }
+    if (settings.pictures() != null && settings.noPictures()) {
+      CommandLine.fail("--pictures and --no-pictures: give one of them");
+    }
+    if (settings.pictures() != null) {
+      for (String file : files) {
+        if (!Batch.isFolder(file) && InputFile.climbs(file)) {
+          CommandLine.fail("--pictures takes no file whose path holds \"..\": " + file);
+        }
+      }
+    }
     boolean batch = files.size() > 1 || settings.batchOption()
                     || files.size() == 1 && Batch.isFolder(files.get(0));
     if (batch) {
@@ -59,24 +75,55 @@ public final class Main {
       if (!new HashSet<>(order).equals(Set.of(0, 1, 2))) {
         CommandLine.fail("a batch takes --axes with each of 0, 1 and 2 once: " + order);
       }
+      Path pictures = pictureFolder(settings.pictures());
       List<String> workerMain = List.of(Worker.class.getName());
       System.exit(Batch.run(
-          files, mode, order, settings.grade(), settings.json(), settings.report(),
+          files, mode, order, settings.grade(), settings.json(), settings.report(), pictures,
+          settings.noPictures(), settings.fields(),
           settings.jobs() != null ? settings.jobs() : Runtime.getRuntime().availableProcessors(),
           settings.progress(),
           making -> concat(workerMain, CommandLine.workerArguments(making))).code());
     }
-    String file = files.isEmpty() ? Sample.place() : files.get(0);
+    InputFile file = InputFile.given(files.isEmpty() ? Sample.place() : files.get(0));
+    Making making = new Making(mode, settings.axes(), settings.grade(), settings.json(), null,
+                               pictureFolder(settings.pictures()), settings.noPictures(),
+                               settings.fields());
     ExitStatus status = settings.json() || settings.radius() != null
-        ? typed(file, mode, settings.axes(), settings.json(), settings.grade())
-        : plain(file, mode, settings.axes());
+        ? typed(file, making)
+        : plain(file, making);
     System.exit(status.code());
+  }
+
+  // The folder of --pictures, absolute, made where it is missing (each new folder open to its owner
+  // only); null for none. One that is no folder, cannot be made or cannot be written into is a
+  // command-line mistake.
+  private static Path pictureFolder(String given) {
+    if (given == null) return null;
+    Path folder;
+    try {
+      folder = Path.of(given).toAbsolutePath().normalize();
+    } catch (InvalidPathException notAPath) {
+      CommandLine.fail("--pictures takes a folder: " + given + " is no path");
+      return null;
+    }
+    if (Files.exists(folder) && !Files.isDirectory(folder)) {
+      CommandLine.fail("--pictures takes a folder: " + given + " is not one");
+    }
+    try {
+      Making.makeFolders(folder);
+    } catch (IOException | RuntimeException e) {
+      CommandLine.fail("--pictures: cannot make the folder " + given + ": " + e);
+    }
+    if (!Files.isWritable(folder) || !Files.isExecutable(folder)) {
+      CommandLine.fail("--pictures: cannot write into the folder " + given);
+    }
+    return folder;
   }
 
   // Analyses file and prints the library's result text, or its error line on standard error;
   // returns the exit status.
-  private static ExitStatus plain(String file, PlotMode mode, List<Integer> axes) {
-    FileAnalysis.Outcome outcome = FileAnalysis.analyse(file, mode, axes);
+  private static ExitStatus plain(InputFile file, Making making) {
+    FileAnalysis.Outcome outcome = FileAnalysis.analyse(file, making);
     if (outcome instanceof FileAnalysis.Failed failed) {
       System.err.print("ERROR: " + failed.message() + ": " + failed.detail() + "\n");
       System.err.flush();
@@ -91,11 +138,12 @@ public final class Main {
   // Analyses file through the typed API and prints the JSON object (json) or the three lines and
   // each lane's grade; returns the exit status. A failure prints the library's error line, and with
   // json its JSON object too.
-  private static ExitStatus typed(String file, PlotMode mode, List<Integer> axes, boolean json,
-                                  Optional<Grade> grade) {
+  private static ExitStatus typed(InputFile file, Making making) {
     PrintStream out = standardOutput();
-    AnalysisJson.Request request = new AnalysisJson.Request(file, mode, axes);
-    FileAnalysis.Outcome outcome = FileAnalysis.analyse(file, mode, request.axes());
+    boolean json = making.json();
+    Optional<Grade> grade = making.grade();
+    AnalysisJson.Request request = making.request(file);
+    FileAnalysis.Outcome outcome = FileAnalysis.analyse(file, making);
     if (outcome instanceof FileAnalysis.Failed failed) {
       return failure(out, json, request, failed);
     }
@@ -123,7 +171,7 @@ public final class Main {
     System.err.flush();
     if (json) {
       out.println(AnalysisJson.ofError(request, failed.error(), failed.message(), failed.detail(),
-                                       failed.pictures()));
+                                       failed.pictures(), failed.fileDate(), failed.warnings()));
     }
     out.flush();
     return ExitStatus.FAILED;

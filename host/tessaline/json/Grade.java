@@ -1,9 +1,9 @@
 // host/tessaline/json/Grade.java
 //
 // The grade of --require-radius: a lane passes when it has a best setting whose error-free disc has
-// at least the required radius. It lives with the formats that show it (the JSON object, the CSV, the
-// page), the lowest of the command's packages, so that the batch and the command line judge lanes
-// by the same rule.
+// at least the required radius, the rule of the API's LaneAnalysis.passes. It lives with the JSON
+// object that shows it, below all of the command's packages, so that the batch, the command line,
+// the CSV and the page judge lanes by the same rule and say why in the same words.
 
 package tessaline.json;
 
@@ -17,9 +17,9 @@ import tessaline.LaneAnalysis;
  */
 public record Grade(int requiredRadius) {
   /** The smallest radius a grade may require, in half cells. */
-  public static final int SMALLEST = 1;
+  public static final int SMALLEST = LaneAnalysis.SMALLEST_RADIUS;
   /** The largest radius a grade may require, in half cells. */
-  public static final int LARGEST = 15;
+  public static final int LARGEST = LaneAnalysis.LARGEST_RADIUS;
 
   /** Makes a grade; a radius outside 1 to 15 is an IllegalArgumentException. */
   public Grade {
@@ -31,7 +31,7 @@ public record Grade(int requiredRadius) {
 
   /** Whether the lane has a best setting of the required radius or more. */
   public boolean passes(LaneAnalysis lane) {
-    return lane.best().isPresent() && lane.best().get().radius() >= requiredRadius;
+    return lane.passes(requiredRadius);
   }
 
   /** Whether every lane of the analysis passes. */

@@ -40,8 +40,9 @@ import java.util.concurrent.TimeUnit;
 import java.util.function.Function;
 import tessaline.PlotMode;
 import tessaline.command.report.AcrossFiles;
-import tessaline.json.Grade;
+import tessaline.command.report.Fields;
 import tessaline.command.report.Report;
+import tessaline.json.Grade;
 
 /** Analyses many files in worker processes and reports on all of them. */
 public final class Batch {
@@ -51,7 +52,7 @@ public final class Batch {
   private static final long TICK_MS = 50;
   private static final int START_FAILURES = 3;                // workers that may die unready
 
-  private final List<String> files;
+  private final List<InputFile> files;
   private final Making making;
   private final boolean json;
   private final int jobs;
@@ -89,7 +90,7 @@ public final class Batch {
   // A file whose worker ended before it answered: it fails once the grace has passed.
   private record Lost(int index, String detail, long when) {}
 
-  private Batch(List<String> files, Making making, boolean json, int jobs, PrintStream out,
+  private Batch(List<InputFile> files, Making making, boolean json, int jobs, PrintStream out,
                 Progress progress, Report report, List<String> workerMain) {
     this.files = files;
     this.making = making;
@@ -113,6 +114,10 @@ public final class Batch {
    * @param grade the grade of --require-radius
    * @param json whether each file's line on standard output is its JSON object
    * @param reportFolder the folder of --report, or null
+   * @param pictures the folder of --pictures, absolute and made, or null; no file below it is
+   *     taken from a given folder
+   * @param noPictures whether no pictures are written
+   * @param fields the fields of --fields
    * @param jobs the most worker processes, 1 or more
    * @param progressLines whether plain progress lines are written when standard error is no
    *     terminal
@@ -120,21 +125,23 @@ public final class Batch {
    *     made for
    */
   public static ExitStatus run(List<String> arguments, PlotMode mode, List<Integer> axes,
-                               Optional<Grade> grade, boolean json, String reportFolder, int jobs,
+                               Optional<Grade> grade, boolean json, String reportFolder,
+                               Path pictures, boolean noPictures, Fields fields, int jobs,
                                boolean progressLines, Function<Making, List<String>> worker) {
     long startNs = System.nanoTime();
-    List<String> files = Inputs.collect(arguments);
+    List<InputFile> files = Inputs.collect(arguments, pictures);
     if (files.isEmpty()) {
       System.err.print("tessaline: no eye-monitor file (a name ending in .txt) in "
                        + FileResults.printable(String.join(" ", arguments)) + "\n");
       return ExitStatus.USAGE;
     }
     Path reportPath = reportFolder == null ? null : Path.of(reportFolder).toAbsolutePath();
-    Making making = new Making(mode, axes, grade, json || reportPath != null, reportPath);
+    Making making = new Making(mode, axes, grade, json || reportPath != null, reportPath, pictures,
+                               noPictures, fields);
     Report report = null;
     if (reportPath != null) {
       try {
-        report = new Report(reportPath);
+        report = new Report(reportPath, fields.names());
       } catch (IOException | RuntimeException e) {
         System.err.print("tessaline: cannot write the report into "
                          + FileResults.printable(reportFolder) + ": " + e + "\n");
@@ -307,7 +314,8 @@ public final class Batch {
     if (r.analysed()) across.add(r.plotted(), r.lanes());
     if (report != null) {
       try {
-        report.add(r.index(), files.get(r.index()), r.analysed(), r.csv(), r.json(), r.html());
+        report.add(r.index(), files.get(r.index()).path(), r.analysed(), r.csv(), r.json(), r.html(),
+                   r.warnings());
       } catch (IOException e) {
         if (abort == null) abort = "cannot write the report: " + e.getMessage();
       }

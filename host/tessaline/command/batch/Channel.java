@@ -1,11 +1,13 @@
 // host/tessaline/command/batch/Channel.java
 //
 // What a worker and the coordinator say to each other over the worker's standard input and output.
-// The coordinator sends requests: the file's index as an int, then its path in modified UTF-8
+// The coordinator sends requests: the file's index as an int, then its path, the own name of the
+// folder it was found in and its path inside that folder (InputFile), each in modified UTF-8
 // (writeUTF). The worker answers READY once the library is loaded, then one FileResult per request:
 // its index and whether it was analysed, its four texts (each as its length in bytes and its bytes
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
-// counts, and per lane whether it has data and then its best setting and its rows of zeros.
+// counts, per lane whether it has data and then its best setting and its rows of zeros, and the
+// number of its warnings and each one's code (writeUTF).
 
 package tessaline.command.batch;
 
@@ -13,6 +15,8 @@ import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
 import tessaline.EyeMonitor;
 import tessaline.command.report.LaneMarks;
 
@@ -23,19 +27,23 @@ final class Channel {
 
   private Channel() {}
 
-  /** A file to analyse: the index-th of the batch, at path. */
-  record Request(int index, String path) {}
+  /** A file to analyse: the index-th of the batch. */
+  record Request(int index, InputFile input) {}
 
-  /** Sends the request for the file at path, the index-th of the batch. */
-  static void writeRequest(DataOutputStream out, int index, String path) throws IOException {
+  /** Sends the request for the file input, the index-th of the batch. */
+  static void writeRequest(DataOutputStream out, int index, InputFile input) throws IOException {
     out.writeInt(index);
-    out.writeUTF(path);
+    out.writeUTF(input.path());
+    out.writeUTF(input.folder());
+    out.writeUTF(input.relative());
   }
 
   /** Reads a request; an EOFException when the input ended. */
   static Request readRequest(DataInputStream in) throws IOException {
     int index = in.readInt();
-    return new Request(index, in.readUTF());
+    String path = in.readUTF();
+    String folder = in.readUTF();
+    return new Request(index, new InputFile(path, folder, in.readUTF()));
   }
 
   /** Writes result. */
@@ -53,6 +61,8 @@ final class Channel {
       out.writeInt(lane.best());
       for (int row : lane.zeroRows()) out.writeInt(row);
     }
+    out.writeInt(result.warnings().size());
+    for (String code : result.warnings()) out.writeUTF(code);
   }
 
   /** Reads a result that writeResult wrote. */
@@ -71,8 +81,10 @@ final class Channel {
       for (int k = 0; k < rows.length; ++k) rows[k] = in.readInt();
       lanes[lane] = new LaneMarks(best, rows);
     }
+    List<String> warnings = new ArrayList<>();
+    for (int k = in.readInt(); k > 0; --k) warnings.add(in.readUTF());
     return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
-                          plotted, lanes);
+                          plotted, lanes, warnings);
   }
 
   // A text as its length in bytes and its bytes in UTF-8.

@@ -12,15 +12,20 @@ import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
+import java.time.OffsetDateTime;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Optional;
 import tessaline.Analysis;
 import tessaline.AnalysisError;
 import tessaline.AnalysisException;
+import tessaline.AnalysisOptions;
 import tessaline.Axis;
 import tessaline.EyeMonitor;
 import tessaline.PathTooLongException;
+import tessaline.Pictures;
 import tessaline.PlotMode;
+import tessaline.Warning;
 
 /** Analyses one file as the command does. */
 public final class FileAnalysis {
@@ -47,34 +52,45 @@ public final class FileAnalysis {
    * @param message the error's message, as the command's error line gives it
    * @param detail the detail: a path, {@code Line: N}, or empty
    * @param pictures the pictures written before it failed, in lane order
+   * @param fileDate the file's date, where the call had read it
+   * @param warnings what the reading had noticed before it failed
    */
-  public record Failed(String error, String message, String detail, List<Path> pictures)
+  public record Failed(String error, String message, String detail, List<Path> pictures,
+                       Optional<OffsetDateTime> fileDate, List<Warning> warnings)
       implements Outcome {
-    /** Makes the failure of a library error. */
+    /** Makes the failure of a library error that the call did not reach. */
     public Failed(AnalysisError error, String detail, List<Path> pictures) {
-      this(error.name(), error.message(), detail, pictures);
+      this(error.name(), error.message(), detail, pictures, Optional.empty(), List.of());
     }
 
     /** Makes the failure of a batch's own error, which writes no picture. */
     public Failed(BatchError error, String detail) {
-      this(error.name(), error.message(), detail, List.of());
+      this(error.name(), error.message(), detail, List.of(), Optional.empty(), List.of());
     }
 
-    /** Makes a failure with an unmodifiable copy of the pictures. */
+    /** Makes the failure of the library's error, with what the call knew. */
+    public Failed(AnalysisException e) {
+      this(e.error().name(), e.error().message(), e.detail(), e.pictures(), e.fileDate(),
+           e.warnings());
+    }
+
+    /** Makes a failure with unmodifiable copies of the lists. */
     public Failed {
       pictures = List.copyOf(pictures);
+      warnings = List.copyOf(warnings);
     }
   }
 
   /**
    * Analyses file in mode with the axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells
-   * and from block to block. A selector outside 0 to 2 fails as the library's invalid selector; an
+   * and from block to block, its pictures going where pictures says. A selector outside 0 to 2 fails as the library's invalid selector; an
    * input the API refuses before the call fails as the library would: a text that is no path, a
    * missing, unreadable or folder input, or one whose path is too long, as an input that cannot be
    * opened (its detail file as given); a picture path too long as an output that cannot be opened
    * (its detail that picture's path).
    */
-  public static Outcome analyse(String file, PlotMode mode, List<Integer> axes) {
+  public static Outcome analyse(String file, PlotMode mode, List<Integer> axes,
+                                Pictures pictures) {
     Axis[] all = Axis.values();
     for (int axis : axes) {
       if (axis < 0 || axis >= all.length) {
@@ -82,16 +98,35 @@ public final class FileAnalysis {
       }
     }
     try {
-      return new Analysed(EyeMonitor.analyse(Path.of(file), mode, all[axes.get(0)],
-                                             all[axes.get(1)], all[axes.get(2)]));
+      AnalysisOptions options = AnalysisOptions.defaults()
+          .axes(all[axes.get(0)], all[axes.get(1)], all[axes.get(2)]).pictures(pictures);
+      return new Analysed(EyeMonitor.analyse(Path.of(file), mode, options));
     } catch (AnalysisException e) {
-      return new Failed(e.error(), e.detail(), e.pictures());
+      return new Failed(e);
     } catch (PathTooLongException e) {
       if (e.isPicture()) return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, e.getFile(), List.of());
       return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
     } catch (InvalidPathException | IOException e) {
       return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
     }
+  }
+
+  /**
+   * Analyses input as making says (its mode, axes and where its pictures go); the folder of its
+   * pictures that cannot be made fails as an output that cannot be opened, with that folder as the
+   * detail.
+   */
+  public static Outcome analyse(InputFile input, Making making) {
+    Pictures pictures;
+    try {
+      pictures = making.picturesFor(input);
+    } catch (InvalidPathException notAPath) {
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, input.path(), List.of());
+    } catch (IOException | RuntimeException cannotMake) {
+      Path folder = input.pictureFolder(making.pictures());
+      return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, folder.toString(), List.of());
+    }
+    return analyse(input.path(), making.mode(), making.axes(), pictures);
   }
 
   /**

@@ -2,11 +2,12 @@
 //
 // What a batch keeps of one file: the texts made from its analysis (the line for standard output,
 // the JSON object, the rows of summary.csv, the entry of index.html), and the few numbers the
-// "across files" part of the report counts. Data only: FileResults makes it, Channel carries it
+// "across files" part of the report counts, with the codes of its warnings. Data only: FileResults makes it, Channel carries it
 // from a worker to the coordinator.
 
 package tessaline.command.batch;
 
+import java.util.List;
 import tessaline.EyeMonitor;
 import tessaline.command.report.LaneMarks;
 
@@ -22,11 +23,19 @@ import tessaline.command.report.LaneMarks;
  * @param lanesFailing the lanes that fail the grade
  * @param plotted the plotted CM, C1 and C2 counts; zeros when not analysed
  * @param lanes the marks by lane ({@link EyeMonitor#LANES} of them), null for a lane without data
+ * @param warnings the codes of the file's warnings, in their order, for the page's counts
  */
 public record FileResult(int index, boolean analysed, String line, String json, String csv,
-                         String html, int lanesFailing, int[] plotted, LaneMarks[] lanes) {
+                         String html, int lanesFailing, int[] plotted, LaneMarks[] lanes,
+                         List<String> warnings) {
+  /** Makes a result with an unmodifiable copy of the warnings. */
+  public FileResult {
+    warnings = List.copyOf(warnings);
+  }
+
   /** The number of chars this result holds in its texts, for the coordinator's bound on them. */
   long size() {
-    return line.length() + json.length() + csv.length() + html.length() + 64L * EyeMonitor.LANES;
+    return line.length() + json.length() + csv.length() + html.length() + 64L * EyeMonitor.LANES
+        + 32L * warnings.size();
   }
 }

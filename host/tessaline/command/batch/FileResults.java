@@ -6,58 +6,73 @@
 
 package tessaline.command.batch;
 
+import java.util.List;
 import java.util.Optional;
 import tessaline.Analysis;
 import tessaline.BestSetting;
 import tessaline.EyeMonitor;
 import tessaline.LaneAnalysis;
-import tessaline.json.AnalysisJson;
-import tessaline.json.Grade;
 import tessaline.command.report.LaneMarks;
 import tessaline.command.report.ReportPage;
 import tessaline.command.report.SummaryCsv;
+import tessaline.json.AnalysisJson;
+import tessaline.json.Grade;
 
 /** Makes the results of a batch's files. */
 final class FileResults {
   private FileResults() {}
 
   /** Makes the result of the file input, the index-th of the batch, from what its analysis gave. */
-  static FileResult of(int index, String input, FileAnalysis.Outcome outcome, Making making) {
-    if (outcome instanceof FileAnalysis.Failed failed) return failed(index, input, failed, making);
+  static FileResult of(int index, InputFile file, FileAnalysis.Outcome outcome, Making making) {
+    if (outcome instanceof FileAnalysis.Failed failed) return failed(index, file, failed, making);
     Analysis analysis = ((FileAnalysis.Analysed) outcome).analysis();
+    String input = file.path();
+    AnalysisJson.Request request = making.request(file);
+    List<AnalysisJson.Note> notes = AnalysisJson.notes(analysis.warnings(), request);
     LaneMarks[] lanes = new LaneMarks[EyeMonitor.LANES];
     int failing = 0;
     for (LaneAnalysis lane : analysis.lanes()) {
       lanes[lane.lane()] = LaneMarks.of(lane);
       if (making.grade().isPresent() && !making.grade().get().passes(lane)) ++failing;
     }
-    String json = making.json() ? AnalysisJson.of(making.request(input), analysis, making.grade())
-                                : "";
+    String json = making.json() ? AnalysisJson.of(request, analysis, making.grade()) : "";
     boolean report = making.report() != null;
+    SummaryCsv.Known known = new SummaryCsv.Known(analysis.fileDate(), request.fields(), notes);
     return new FileResult(index, true, line(input, analysis, making.grade()), json,
-                          report ? SummaryCsv.rows(input, analysis, making.grade()) : "",
+                          report ? SummaryCsv.rows(input, analysis, making.grade(), known) : "",
                           report ? ReportPage.entry(index, input, analysis, making.report(),
-                                                    making.grade())
+                                                    making.grade(), notes)
                                  : "",
                           failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
-                                              analysis.plottedC2()}, lanes);
+                                              analysis.plottedC2()}, lanes, codes(notes));
   }
 
   /** Makes the result of the file input, the index-th of the batch, that failed. */
-  static FileResult failed(int index, String input, FileAnalysis.Failed failed, Making making) {
+  static FileResult failed(int index, InputFile file, FileAnalysis.Failed failed, Making making) {
+    String input = file.path();
+    AnalysisJson.Request request = making.request(file);
+    List<AnalysisJson.Note> notes = AnalysisJson.notes(failed.warnings(), request);
     String json = making.json()
-        ? AnalysisJson.ofError(making.request(input), failed.error(), failed.message(),
-                               failed.detail(), failed.pictures())
+        ? AnalysisJson.ofError(request, failed.error(), failed.message(), failed.detail(),
+                               failed.pictures(), failed.fileDate(), failed.warnings())
         : "";
     boolean report = making.report() != null;
     String line = printable(input) + ": failed, " + printable(failed.message()
                   + (failed.detail().isEmpty() ? "" : ": " + failed.detail()));
+    SummaryCsv.Known known = new SummaryCsv.Known(failed.fileDate(), request.fields(), notes);
     return new FileResult(index, false, line, json,
-                          report ? SummaryCsv.failedRow(input, failed.error(), failed.detail()) : "",
-                          report ? ReportPage.failedEntry(index, input, failed.error(),
-                                                          failed.message(), failed.detail())
+                          report ? SummaryCsv.failedRow(input, failed.error(), failed.detail(),
+                                                        known)
                                  : "",
-                          0, new int[3], new LaneMarks[EyeMonitor.LANES]);
+                          report ? ReportPage.failedEntry(index, input, failed.error(),
+                                                          failed.message(), failed.detail(), notes)
+                                 : "",
+                          0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes));
+  }
+
+  // The codes of the notes, in their order.
+  private static List<String> codes(List<AnalysisJson.Note> notes) {
+    return notes.stream().map(AnalysisJson.Note::code).toList();
   }
 
   // The line of an analysed file: its path, then each lane's best setting and grade.

@@ -55,7 +55,7 @@ public final class WorkerLoop {
       }
       busy.lock();
       try {
-        Channel.writeResult(answers, analyse(request.index(), request.path(), making));
+        Channel.writeResult(answers, analyse(request.index(), request.input(), making));
         answers.flush();
       } finally {
         busy.unlock();
@@ -64,10 +64,11 @@ public final class WorkerLoop {
   }
 
   /**
-   * Analyses the file at path, the index-th of the batch, as the command does; a picture, or a path
+   * Analyses the file input, the index-th of the batch, as the command does; a picture, or a path
    * that is neither a regular file nor a folder (a FIFO, a device), is not handed to the library.
    */
-  static FileResult analyse(int index, String path, Making making) {
+  static FileResult analyse(int index, InputFile input, Making making) {
+    String path = input.path();
     FileAnalysis.Outcome outcome;
     try {
       Path file = Path.of(path);
@@ -77,14 +78,14 @@ public final class WorkerLoop {
         outcome = new FileAnalysis.Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, path,
                                           List.of());
       } else {
-        outcome = FileAnalysis.analyse(path, making.mode(), making.axes());
+        outcome = FileAnalysis.analyse(input, making);
       }
-      return FileResults.of(index, path, outcome, making);
+      return FileResults.of(index, input, outcome, making);
     } catch (InvalidPathException notAPath) {
-      return FileResults.failed(index, path, new FileAnalysis.Failed(
+      return FileResults.failed(index, input, new FileAnalysis.Failed(
           AnalysisError.UNABLE_TO_OPEN_INPUT, path, List.of()), making);
     } catch (RuntimeException | Error unforeseen) {
-      return FileResults.failed(index, path, new FileAnalysis.Failed(
+      return FileResults.failed(index, input, new FileAnalysis.Failed(
           AnalysisError.INTERNAL, unforeseen.toString(), List.of()), making);
     }
   }

@@ -87,10 +87,10 @@ final class WorkerProcess {
     return worker;
   }
 
-  /** Sends the file at path, the index-th of the batch. */
-  void send(int index, String path) throws IOException {
+  /** Sends the file input, the index-th of the batch. */
+  void send(int index, InputFile input) throws IOException {
     file = index;
-    Channel.writeRequest(requests, index, path);
+    Channel.writeRequest(requests, index, input);
     requests.flush();
   }
 

@@ -21,6 +21,9 @@ import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
+import java.util.TreeMap;
+import java.util.TreeSet;
 
 /** A batch report being written. */
 public final class Report implements AutoCloseable {
@@ -37,10 +40,14 @@ public final class Report implements AutoCloseable {
   private final BufferedWriter jsonl;
   private final BufferedWriter entries;
   private final List<ReportPage.Failure> failures = new ArrayList<>();
+  private final Map<String, Integer> warningCounts = new TreeMap<>();  // files by warning code
   private boolean finished;
 
-  /** Starts a report in folder, which is made when it is missing. */
-  public Report(Path folder) throws IOException {
+  /**
+   * Starts a report in folder, which is made when it is missing, with a column of summary.csv for
+   * each field name.
+   */
+  public Report(Path folder, List<String> fieldNames) throws IOException {
     this.folder = folder;
     Files.createDirectories(folder);
     csvPart = partOf(CSV);
@@ -49,15 +56,17 @@ public final class Report implements AutoCloseable {
     csv = create(csvPart);
     jsonl = create(jsonlPart);
     entries = create(entriesPart);
-    csv.write(SummaryCsv.header());
+    csv.write(SummaryCsv.header(fieldNames));
   }
 
   /**
    * Adds the next file's texts, in input order: the file input, the index-th of the batch, analysed
-   * or not, with its rows of summary.csv, its JSON object and its entry of the page.
+   * or not, with its rows of summary.csv, its JSON object, its entry of the page and the codes of its
+   * warnings, which the page's head counts.
    */
   public void add(int index, String input, boolean analysed, String csvRows, String json,
-                  String entry) throws IOException {
+                  String entry, List<String> warnings) throws IOException {
+    for (String code : new TreeSet<>(warnings)) warningCounts.merge(code, 1, Integer::sum);
     csv.write(csvRows);
     jsonl.write(json);
     jsonl.write('\n');
@@ -76,7 +85,7 @@ public final class Report implements AutoCloseable {
     Path pagePart = partOf(PAGE);
     try (Writer page = create(pagePart);
          Reader entryText = Files.newBufferedReader(entriesPart, StandardCharsets.UTF_8)) {
-      page.write(ReportPage.head(counts, incomplete, failures, across));
+      page.write(ReportPage.head(counts, incomplete, failures, warningCounts, across));
       entryText.transferTo(page);
       page.write(ReportPage.tail());
     } catch (IOException e) {

@@ -1,8 +1,8 @@
 // host/tessaline/command/report/ReportPage.java
 //
 // The parts of a batch report's index.html: each file's entry (its lane pictures side by side, each
-// lane's best setting, radius and margins under its picture; or its error), and the page around the
-// entries. The page is plain HTML and CSS, with no script, and refers to nothing but the pictures,
+// lane's best setting, radius and margins under its picture; or its error; and its warnings), and the
+// page around the entries, whose head counts the warnings by code. The page is plain HTML and CSS, with no script, and refers to nothing but the pictures,
 // by paths relative to the report's folder; its security policy forbids scripts and anything else
 // from elsewhere. Every text that comes from outside (a file's name, an error's detail) is escaped,
 // and every picture path is percent-encoded, so that no name can add markup, script or a link
@@ -16,13 +16,15 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.Map;
 import java.util.Optional;
 import tessaline.Analysis;
-import tessaline.json.Grade;
 import tessaline.BestSetting;
 import tessaline.LaneAnalysis;
 import tessaline.Margin;
 import tessaline.Margins;
+import tessaline.json.AnalysisJson;
+import tessaline.json.Grade;
 
 /** Makes the HTML of a batch report's page. */
 public final class ReportPage {
@@ -51,7 +53,10 @@ public final class ReportPage {
           + ".s4{background:#b3dc9e}.s5{background:#9dd283}.s6{background:#86c767}"
           + ".s7{background:#6dbb4b}.s8{background:#55ae32}.s9{background:#3f9f1f}"
           + ".s10{background:#2a8f0f;color:#fff}",
-      "nav a{margin-right:.6em}");
+      "nav a{margin-right:.6em}",
+      ".warnings{color:#8a5a00;margin:.2em 0;padding-left:1.2em}.warnings code{font-weight:bold}",
+      ".nopicture{display:block;width:160px;height:90px;border:1px dashed #ccc;color:#888;"
+          + "font-size:12px;text-align:center;line-height:90px}");
 
   private ReportPage() {}
 
@@ -60,24 +65,33 @@ public final class ReportPage {
    * the report's folder and, with grade present, each lane's grade.
    */
   public static String entry(int index, String input, Analysis analysis, Path report,
-                             Optional<Grade> grade) {
+                             Optional<Grade> grade, List<AnalysisJson.Note> warnings) {
     StringBuilder html = new StringBuilder();
     html.append("<section class=\"file\" id=\"f").append(index).append("\"><h3>")
         .append(text(input)).append("</h3>\n");
+    html.append(warnings(warnings));
     if (analysis.repeatMode()) {
       html.append("<p>Repeat mode: some setting was measured three times or more, so each cell "
                   + "shows the range of its measurements and no lane has a best setting.</p>\n");
     }
     html.append("<div class=\"lanes\">\n");
     for (LaneAnalysis lane : analysis.lanes()) {
-      String url = text(relativeUrl(report, lane.picture()));
-      html.append("<figure><a href=\"").append(url).append("\"><img src=\"").append(url)
-          .append("\" alt=\"lane ").append(lane.lane()).append('"');
-      int[] size = pictureSize(lane.picture());
-      if (size != null) {
-        html.append(" width=\"").append(size[0]).append("\" height=\"").append(size[1]).append('"');
+      html.append("<figure>");
+      if (lane.writtenPicture().isPresent()) {
+        Path picture = lane.writtenPicture().get();
+        String url = text(relativeUrl(report, picture));
+        html.append("<a href=\"").append(url).append("\"><img src=\"").append(url)
+            .append("\" alt=\"lane ").append(lane.lane()).append('"');
+        int[] size = pictureSize(picture);
+        if (size != null) {
+          html.append(" width=\"").append(size[0]).append("\" height=\"").append(size[1])
+              .append('"');
+        }
+        html.append(" loading=\"lazy\"></a>");
+      } else {
+        html.append("<span class=\"nopicture\">no picture written</span>");
       }
-      html.append(" loading=\"lazy\"></a><figcaption><b>Lane ").append(lane.lane()).append("</b> ");
+      html.append("<figcaption><b>Lane ").append(lane.lane()).append("</b> ");
       if (lane.best().isPresent()) {
         BestSetting best = lane.best().get();
         html.append("best CM/C1/C2 <b>").append(best.setting()).append("</b>, radius ")
@@ -105,19 +119,36 @@ public final class ReportPage {
     return html.append("</div></section>\n").toString();
   }
 
-  /** The entry of a failed file, the index-th of the batch: its error's name, message and detail. */
+  /**
+   * The entry of a failed file, the index-th of the batch: its error's name, message and detail,
+   * and the warnings known when it failed.
+   */
   public static String failedEntry(int index, String input, String error, String message,
-                                   String detail) {
+                                   String detail, List<AnalysisJson.Note> warnings) {
     return "<section class=\"failed\" id=\"f" + index + "\"><h3>" + text(input) + "</h3>"
            + "<p class=\"error\"><b>" + text(error) + "</b> " + text(message)
-           + (detail.isEmpty() ? "" : ": " + text(detail)) + "</p></section>\n";
+           + (detail.isEmpty() ? "" : ": " + text(detail)) + "</p>" + warnings(warnings)
+           + "</section>\n";
+  }
+
+  // A file's warnings as a list, each its code and detail; nothing for none.
+  private static String warnings(List<AnalysisJson.Note> warnings) {
+    if (warnings.isEmpty()) return "";
+    StringBuilder html = new StringBuilder("<ul class=\"warnings\">");
+    for (AnalysisJson.Note w : warnings) {
+      html.append("<li><code>").append(text(w.code())).append("</code>")
+          .append(w.detail().isEmpty() ? "" : " " + text(w.detail())).append("</li>");
+    }
+    return html.append("</ul>\n").toString();
   }
 
   /**
    * The page's beginning, up to the files' entries: its title, the counts, a mark when the batch was
-   * stopped before its end, links to the failed files, and the across-files part.
+   * stopped before its end, links to the failed files, the files with each warning code, and the
+   * across-files part.
    */
-  static String head(String counts, boolean incomplete, List<Failure> failures, String across) {
+  static String head(String counts, boolean incomplete, List<Failure> failures,
+                     Map<String, Integer> warningCounts, String across) {
     StringBuilder html = new StringBuilder();
     html.append("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n")
         .append("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -137,6 +168,17 @@ public final class ReportPage {
             .append("</a> ");
       }
       html.append("</nav>\n");
+    }
+    if (!warningCounts.isEmpty()) {
+      html.append("<p class=\"warning-counts\"><b>Warnings:</b> ");
+      boolean first = true;
+      for (Map.Entry<String, Integer> count : warningCounts.entrySet()) {
+        html.append(first ? "" : ", ").append("<code>").append(text(count.getKey()))
+            .append("</code> in ").append(count.getValue())
+            .append(count.getValue() == 1 ? " file" : " files");
+        first = false;
+      }
+      html.append("</p>\n");
     }
     html.append("</header>\n<main>\n<h2 id=\"across\">Across files</h2>\n").append(across)
         .append("<h2 id=\"files\">Files</h2>\n");

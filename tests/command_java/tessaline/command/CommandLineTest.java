@@ -18,6 +18,7 @@ import java.util.Optional;
 import org.junit.jupiter.api.Test;
 import tessaline.PlotMode;
 import tessaline.command.batch.Making;
+import tessaline.command.report.Fields;
 import tessaline.json.Grade;
 
 class CommandLineTest {
@@ -37,6 +38,11 @@ class CommandLineTest {
                    true, Path.of("/w/a report, with \"quotes\" and --json")),
         new Making(PlotMode.ATTENUATION, List.of(1, 0, 2), Optional.empty(), false,
                    Path.of("/w/Jos\u00e9/\ud83d\ude00")),
+        new Making(PlotMode.LANE_ERRORS, List.of(1, 0, 2), Optional.empty(), true, null,
+                   Path.of("/w/pictures --no-pictures"), false,
+                   Fields.of("(?<station>[^/]+)/(?<day>[^/]+)/.* --json")),
+        new Making(PlotMode.LANE_ERRORS, List.of(1, 0, 2), Optional.empty(), false, null, null,
+                   true, Fields.of("-(?<unit>.*)")),
     };
     for (Making making : makings) {
       List<String> args = CommandLine.workerArguments(making);

@@ -1,7 +1,7 @@
 // tests/command_java/tessaline/command/batch/ChannelTest.java
 //
 // The workers' channel: a request and a file's result read back as they were written, several in a
-// row, with texts beyond ASCII and beyond the 64 KiB that writeUTF holds.
+// row, with texts beyond ASCII and beyond the 64 KiB that writeUTF holds, and the warnings' codes.
 
 package tessaline.command.batch;
 
@@ -33,13 +33,14 @@ class ChannelTest {
                      "{\"format\":1,\"input\":\"in/a.txt\"}", "in/a.txt,0\r\n", "<section>",
                      1, new int[] {16, 10, 7},
                      new LaneMarks[] {marks(5 << 16 | 7 << 8 | 2, 1), null,
-                                      marks(LaneMarks.NO_BEST, 2), null}),
+                                      marks(LaneMarks.NO_BEST, 2), null},
+                     List.of("BYTE_ORDER_MARK", "FIELDS_NOT_MATCHED")),
       new FileResult(41, false, "Jos\u00e9_\u4e2d_\ud83d\ude00.txt: failed, No data to process",
-                     "", "", "", 0, new int[3], new LaneMarks[4]),
+                     "", "", "", 0, new int[3], new LaneMarks[4], List.of("NO_FINAL_LINE_END")),
       new FileResult(7, true, "x".repeat(70_000) + "\ud83d\ude00", "\u0000", "y\r\n".repeat(30_000),
                      "\u00e9".repeat(40_000), 4, new int[] {1, 1, 1},
                      new LaneMarks[] {marks(0, 3), marks(15 << 16 | 15 << 8 | 6, 4), marks(1, 5),
-                                      marks(LaneMarks.NO_BEST, 6)}));
+                                      marks(LaneMarks.NO_BEST, 6)}, List.of()));
 
   @Test
   void resultsReadBackAsTheyWereWritten() throws IOException {
@@ -57,6 +58,7 @@ class ChannelTest {
                    List.of(read.line(), read.json(), read.csv(), read.html()), what);
       assertEquals(expected.lanesFailing(), read.lanesFailing(), what);
       assertArrayEquals(expected.plotted(), read.plotted(), what);
+      assertEquals(expected.warnings(), read.warnings(), what);
       for (int lane = 0; lane < expected.lanes().length; ++lane) {
         LaneMarks want = expected.lanes()[lane];
         LaneMarks got = read.lanes()[lane];
@@ -74,12 +76,15 @@ class ChannelTest {
   @Test
   void requestsReadBackAsTheyWereWritten() throws IOException {
     List<Channel.Request> requests = List.of(
-        new Channel.Request(0, "in/a.txt"), new Channel.Request(1, ""),
-        new Channel.Request(2, "a\u0000b/Jos\u00e9_\u4e2d_\ud83d\ude00.txt"),
-        new Channel.Request(Integer.MAX_VALUE, "C:\\data\\" + "d".repeat(20_000) + ".txt"));
+        new Channel.Request(0, new InputFile("in/a.txt", "in", "a.txt")),
+        new Channel.Request(1, new InputFile("", "", "")),
+        new Channel.Request(2, new InputFile("a\u0000b/Jos\u00e9_\u4e2d_\ud83d\ude00.txt", "a\u0000b",
+                                             "Jos\u00e9_\u4e2d_\ud83d\ude00.txt")),
+        new Channel.Request(Integer.MAX_VALUE, new InputFile(
+            "C:\\data\\" + "d".repeat(20_000) + ".txt", "data", "d".repeat(20_000) + ".txt")));
     ByteArrayOutputStream bytes = new ByteArrayOutputStream();
     DataOutputStream out = new DataOutputStream(bytes);
-    for (Channel.Request r : requests) Channel.writeRequest(out, r.index(), r.path());
+    for (Channel.Request r : requests) Channel.writeRequest(out, r.index(), r.input());
     DataInputStream in = new DataInputStream(new ByteArrayInputStream(bytes.toByteArray()));
     for (Channel.Request expected : requests) assertEquals(expected, Channel.readRequest(in));
     assertThrows(EOFException.class, () -> Channel.readRequest(in), "the end of the requests");

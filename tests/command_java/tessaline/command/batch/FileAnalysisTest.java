@@ -19,6 +19,7 @@ import java.util.List;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import tessaline.AnalysisError;
+import tessaline.Pictures;
 import tessaline.PlotMode;
 
 class FileAnalysisTest {
@@ -79,7 +80,8 @@ class FileAnalysisTest {
                  AnalysisError.INVALID_AXIS_SELECTOR, "3"),
     };
     for (Case c : cases) {
-      FileAnalysis.Outcome outcome = FileAnalysis.analyse(c.input(), c.mode(), c.axes());
+      FileAnalysis.Outcome outcome = FileAnalysis.analyse(c.input(), c.mode(), c.axes(),
+                                                          Pictures.besideInput());
       FileAnalysis.Failed failed = assertInstanceOf(FileAnalysis.Failed.class, outcome, c.what());
       assertEquals(List.of(c.error().name(), c.error().message(), c.detail(), List.of()),
                    List.of(failed.error(), failed.message(), failed.detail(), failed.pictures()),
