@@ -30,9 +30,10 @@ import casecheck  # noqa: E402
 import eyefiles  # noqa: E402
 from casecheck import Failure, expect, expect_equal, fresh_folder  # noqa: E402
 
-CSV_HEADER = ["file", "lane", "best_cm", "best_c1", "best_c2", "radius", "marked", "attenuation",
-              "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher", "c2_lower", "c2_higher",
-              "zero_settings", "grade", "picture", "error", "detail"]
+CSV_HEADER = ["file", "file_date", "lane", "best_cm", "best_c1", "best_c2", "radius", "marked",
+              "attenuation", "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher", "c2_lower",
+              "c2_higher", "zero_settings", "repeat_mode", "grade", "picture", "warnings", "error",
+              "detail"]
 MARGINS = ["cmLower", "cmHigher", "c1Lower", "c1Higher", "c2Lower", "c2Higher"]
 CLOSING = re.compile(r"tessaline: (stopped, )?(\d+) files?, (\d+) analysed, (\d+) failed"
                      r"(, (\d+) not analysed)?(, \d+ lanes? failing radius \d+)?, in [\d.]+ s"
@@ -107,11 +108,25 @@ def read_jsonl(path):
         return [json.loads(line) for line in f]
 
 
-def read_csv(path):
+def csv_header(fields=()):
+    """summary.csv's header with a column per group of --fields after file_date."""
+    return CSV_HEADER[:2] + list(fields) + CSV_HEADER[2:]
+
+
+def read_csv(path, fields=()):
+    header = csv_header(fields)
     with open(path, newline="", encoding="utf-8") as f:
         rows = list(csv.reader(f))
-    expect_equal(rows[0], CSV_HEADER, "the header of " + path)
-    return [dict(zip(CSV_HEADER, row)) for row in rows[1:]]
+    expect_equal(rows[0], header, "the header of " + path)
+    return [dict(zip(header, row)) for row in rows[1:]]
+
+
+def known_columns(o):
+    """The columns of a file's rows that hold what is known of it, analysed or not."""
+    row = {"file": o["input"], "file_date": o["fileDate"] or "",
+           "warnings": ";".join(w["code"] for w in o["warnings"])}
+    row.update({name: value or "" for name, value in o["fields"].items()})
+    return row
 
 
 def expected_csv_rows(objects):
@@ -119,13 +134,14 @@ def expected_csv_rows(objects):
     rows = []
     for o in objects:
         if "error" in o:
-            row = dict.fromkeys(CSV_HEADER, "")
-            row.update(file=o["input"], error=o["error"]["name"], detail=o["error"]["detail"])
+            row = dict.fromkeys(csv_header(o["fields"]), "")
+            row.update(known_columns(o), error=o["error"]["name"], detail=o["error"]["detail"])
             rows.append(row)
             continue
         for lane in o["lanes"]:
             best = lane["best"] or {}
-            row = {"file": o["input"], "lane": str(lane["lane"]),
+            row = known_columns(o)
+            row.update({"lane": str(lane["lane"]),
                    "best_cm": str(best.get("cm", "")), "best_c1": str(best.get("c1", "")),
                    "best_c2": str(best.get("c2", "")), "radius": str(best.get("radius", "")),
                    "marked": "true" if lane["marked"] else "false",
@@ -133,18 +149,19 @@ def expected_csv_rows(objects):
                    "boost": "" if lane["boost"] is None else str(lane["boost"]),
                    "zero_settings": str(len(lane["zeroSettings"])),
                    "grade": ("pass" if lane["grade"]["passed"] else "fail") if "grade" in lane else "",
-                   "picture": lane["picture"], "error": "", "detail": ""}
-            for name, column in zip(MARGINS, CSV_HEADER[9:15]):
+                   "repeat_mode": "true" if o["repeatMode"] else "false",
+                   "picture": lane["picture"] or "", "error": "", "detail": ""})
+            for name, column in zip(MARGINS, CSV_HEADER[10:16]):
                 row[column] = str(lane["margins"][name]["settings"]) if lane["margins"] else ""
             rows.append(row)
     return rows
 
 
-def check_report(report, objects, incomplete=False):
+def check_report(report, objects, incomplete=False, fields=()):
     """summary.jsonl holds the objects, summary.csv their rows (with pandas too, where installed),
     and index.html one entry per analysed and per failed file; nothing temporary is left."""
     expect_equal(read_jsonl(os.path.join(report, "summary.jsonl")), objects, "summary.jsonl")
-    rows = read_csv(os.path.join(report, "summary.csv"))
+    rows = read_csv(os.path.join(report, "summary.csv"), fields)
     expect_equal(rows, expected_csv_rows(objects), "summary.csv")
     try:
         import pandas
@@ -152,7 +169,7 @@ def check_report(report, objects, incomplete=False):
         print("pandas is not installed: summary.csv read with the csv module only")
     else:
         frame = pandas.read_csv(os.path.join(report, "summary.csv"))
-        expect_equal(list(frame.columns), CSV_HEADER, "pandas: the columns")
+        expect_equal(list(frame.columns), csv_header(fields), "pandas: the columns")
         expect_equal(len(frame), len(rows), "pandas: the rows")
         expect_equal([str(f) for f in frame["file"]], [r["file"] for r in rows], "pandas: files")
         radii = ["" if pandas.isna(v) else str(int(v)) for v in frame["radius"]]
@@ -592,6 +609,325 @@ def case_across_files(opts):
         if archive == "ties" and not args:
             expect_equal(most_error_free(objects), {"0": ["3/4/0", 3], "1": ["0/1/1", 3]},
                          what + ": the settings the ties give")
+
+
+STATION_FIELDS = r"(?<station>[^/]+)/(?<day>[^/]+)/(?<unit>[^/]+)\.txt"
+
+
+def station_archive(folder, stations=3, days=2, units=2, seed=600):
+    """An archive as a lab keeps it, stationNN/YYYY-MM-DD/uK.txt below folder; returns the paths of
+    its files relative to folder's parent, sorted."""
+    paths = []
+    for s in range(1, stations + 1):
+        for d in range(days):
+            for u in range(units):
+                path = os.path.join(folder, "station%02d" % s, "2027-01-%02d" % (15 + d), "u%d.txt" % u)
+                eyefiles.write(path, seed + len(paths), lanes=(0, 1) if u % 2 == 0 else (0, 1, 2))
+                paths.append(path)
+    return sorted(paths)
+
+
+def pictures_below(folder):
+    """Every picture below folder, as paths relative to it, sorted."""
+    return sorted(os.path.relpath(os.path.join(root, n), folder) for root, _, names in os.walk(folder)
+                  for n in names if n.endswith(".bmp"))
+
+
+def json_lines(process, what):
+    try:
+        return [json.loads(line) for line in process.stdout.splitlines()]
+    except ValueError as error:
+        raise Failure("%s: not JSON (%s): %r" % (what, error, process.stdout))
+
+
+def case_pictures_folder(opts):
+    """--pictures DIR: a file found in a given folder gets its pictures under DIR, that folder's own
+    name and its path there, a file given by itself under its path as given without the leading "/",
+    with the names and bytes they have beside the input; new folders are owner-only; DIR inside a
+    given folder is not analysed; --no-pictures writes none, and the JSON and CSV say so."""
+    folder = fresh_folder(opts, "pictures_folder")
+    station_archive(os.path.join(folder, "arch"), stations=2, days=1, units=2)
+    eyefiles.write(os.path.join(folder, "lone", "x.txt"), 650)
+    absolute = os.path.join(folder, "abs", "y.txt")
+    eyefiles.write(absolute, 651)
+    # What lies in DIR, inside the archive, is not analysed: not even an eye-monitor file.
+    eyefiles.write(os.path.join(folder, "arch", "pics", "planted.txt"), 652)
+    before = pictures_below(folder)
+    expect_equal(before, [], "pictures before the batch")
+    process = run(opts, ["arch", "lone/x.txt", absolute, "--pictures", "arch/pics", "--json",
+                         "--report", "rep"], folder)
+    expect_equal(process.returncode, 0, "exit status (stderr: %s)" % process.stderr)
+    objects = json_lines(process, "--pictures")
+    expect_equal([o["input"] for o in objects],
+                 ["arch/station01/2027-01-15/u0.txt", "arch/station01/2027-01-15/u1.txt",
+                  "arch/station02/2027-01-15/u0.txt", "arch/station02/2027-01-15/u1.txt",
+                  "lone/x.txt", absolute], "the files analysed (nothing of DIR)")
+    pics = os.path.join(folder, "arch", "pics")
+    places = {"arch/station01/2027-01-15/u0.txt": "arch/station01/2027-01-15/u0",
+              "arch/station01/2027-01-15/u1.txt": "arch/station01/2027-01-15/u1",
+              "arch/station02/2027-01-15/u0.txt": "arch/station02/2027-01-15/u0",
+              "arch/station02/2027-01-15/u1.txt": "arch/station02/2027-01-15/u1",
+              "lone/x.txt": "lone/x", absolute: absolute.lstrip("/")[:-len(".txt")]}
+    expected = []
+    for o in objects:
+        for lane in o["lanes"]:
+            name = "%s_lnerr_Lane%d.bmp" % (places[o["input"]], lane["lane"])
+            expected.append(name)
+            expect_equal(os.path.realpath(lane["picture"]) if os.path.isabs(lane["picture"])
+                         else os.path.realpath(os.path.join(folder, lane["picture"])),
+                         os.path.realpath(os.path.join(pics, name)), o["input"] + ": its picture")
+    expect_equal(pictures_below(pics), sorted(expected), "the pictures in DIR")
+    expect_equal(pictures_below(folder), sorted("arch/pics/" + n for n in expected),
+                 "the pictures anywhere (none beside the inputs)")
+    for sub in ["", "arch", "arch/station01", "arch/station01/2027-01-15", "lone", "abs"]:
+        mode = os.stat(os.path.join(pics, sub)).st_mode & 0o777
+        expect_equal(oct(mode), oct(0o700), "the new folder %s's permissions" % (sub or "DIR"))
+    check_report(os.path.join(folder, "rep"), objects)
+
+    # The same pictures, byte for byte, as beside the input.
+    alone = run(opts, ["lone/x.txt"], folder)
+    expect_equal(alone.returncode, 0, "lone/x.txt beside: exit status (%s)" % alone.stderr)
+    for lane in (0, 1):
+        name = "x_lnerr_Lane%d.bmp" % lane
+        expect(open(os.path.join(folder, "lone", name), "rb").read()
+               == open(os.path.join(pics, "lone", name), "rb").read(), name + " differs in DIR")
+    # One file alone, into a folder of its own.
+    one = run(opts, ["lone/x.txt", "--pictures", "one", "--json"], folder)
+    expect_equal(one.returncode, 0, "one file --pictures: exit status (%s)" % one.stderr)
+    expect_equal([lane["picture"] for lane in json_lines(one, "one file")[0]["lanes"]],
+                 [os.path.join(folder, "one", "lone", "x_lnerr_Lane%d.bmp" % k) for k in (0, 1)],
+                 "one file's pictures")
+
+    # --no-pictures: none written, null in the JSON, empty in the CSV.
+    for args in (["arch/station01", "--jobs", "2", "--report", "rep-none"], ["lone/x.txt"]):
+        shutil.rmtree(os.path.join(folder, "arch", "pics"))
+        for old in pictures_below(folder):
+            os.remove(os.path.join(folder, old))
+        process = run(opts, args + ["--no-pictures", "--json"], folder)
+        expect_equal(process.returncode, 0, "%s: exit status (%s)" % (args, process.stderr))
+        objects = json_lines(process, "--no-pictures")
+        expect_equal({lane["picture"] for o in objects for lane in o["lanes"]}, {None},
+                     "--no-pictures: the pictures in the JSON")
+        expect_equal(pictures_below(folder), [], "--no-pictures: pictures written")
+    check_report(os.path.join(folder, "rep-none"), read_jsonl(os.path.join(folder, "rep-none",
+                                                                           "summary.jsonl")))
+
+
+def case_bad_pictures_and_fields(opts):
+    """The wrong command lines of --pictures, --no-pictures and --fields, for one file and for a
+    batch: status 2, a plain message (a bad expression's own error), and nothing analysed."""
+    folder = fresh_folder(opts, "bad_pictures_and_fields")
+    eyefiles.write(os.path.join(folder, "in", "a", "f.txt"), 660)
+    eyefiles.write(os.path.join(folder, "in", "g.txt"), 661)
+    with open(os.path.join(folder, "plain.txt"), "w") as f:
+        f.write("not a folder\n")
+    cases = [(["--pictures", "p", "--no-pictures"], "--pictures and --no-pictures"),
+             (["--pictures", "plain.txt"], "plain.txt is not one"),
+             (["--pictures", "plain.txt/sub"], "cannot make the folder plain.txt/sub"),
+             (["--fields", "(?<station>x"], "Unclosed group near index"),
+             (["--fields", "(?<lane>.*)"], "the group lane has the name of a column"),
+             (["--fields", "(?x)(?<a>.*) # (?<b>y)\n"], "cannot tell the named groups")]
+    for files in (["in/g.txt"], ["in"]):
+        for extra, message in cases:
+            what = " ".join(files + extra)
+            process = run(opts, files + extra, folder)
+            expect_equal(process.returncode, 2, what + ": exit status (%s)" % process.stderr)
+            expect(process.stdout == "" and process.stderr.startswith("tessaline: ")
+                   and message in process.stderr.splitlines()[0] + process.stderr,
+                   "%s: %r %r" % (what, process.stdout, process.stderr[:300]))
+    # A file given by itself with ".." in its path, under --pictures: alone and in a batch.
+    for args in (["in/a/../g.txt"], ["in/a", "in/a/../g.txt"], ["./in/../in/g.txt", "--jobs", "1"]):
+        process = run(opts, args + ["--pictures", "p"], folder)
+        expect_equal(process.returncode, 2, "%s: exit status (%s)" % (args, process.stderr))
+        expect('holds ".."' in process.stderr, "%s: %r" % (args, process.stderr[:200]))
+    # Without --pictures such a path is fine; a folder given with ".." too.
+    for args in (["in/a/../g.txt"], ["in/a/..", "--pictures", "p"]):
+        process = run(opts, args, folder)
+        expect_equal(process.returncode, 0, "%s: exit status (%s)" % (args, process.stderr))
+    expect_equal(sorted(pictures_below(folder)),
+                 sorted(["in/g_lnerr_Lane0.bmp", "in/g_lnerr_Lane1.bmp",
+                         "p/in/g_lnerr_Lane0.bmp", "p/in/g_lnerr_Lane1.bmp",
+                         "p/in/a/f_lnerr_Lane0.bmp", "p/in/a/f_lnerr_Lane1.bmp"]),
+                 "the pictures of the good command lines alone")
+
+
+def case_fields_pandas(opts):
+    """--fields over an archive of stationNN/YYYY-MM-DD/ folders: each group a column of summary.csv
+    and a member of the JSON's fields, a path that does not match with empty fields and its
+    warning, a failed file's row with its station and date; pandas groups the CSV by station as the
+    JSON objects say."""
+    import pandas
+    folder = fresh_folder(opts, "fields_pandas")
+    station_archive(os.path.join(folder, "arch"))
+    with open(os.path.join(folder, "arch", "station02", "2027-01-16", "empty.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    eyefiles.write(os.path.join(folder, "arch", "stray.txt"), 690)
+    process = run(opts, ["arch", "--fields", STATION_FIELDS, "--require-radius", "5", "--json",
+                         "--report", "rep", "--no-pictures"], folder)
+    expect(process.returncode in (1,), "exit status (%s)" % process.stderr)
+    objects = json_lines(process, "--fields")
+    fields = ["station", "day", "unit"]
+    for o in objects:
+        expect_equal(list(o["fields"]), fields, o["input"] + ": the fields' names in their order")
+        codes = [w["code"] for w in o["warnings"]]
+        if o["input"] == "arch/stray.txt":
+            expect_equal(o["fields"], dict.fromkeys(fields), "stray.txt: its fields")
+            expect("FIELDS_NOT_MATCHED" in codes and
+                   {"code": "FIELDS_NOT_MATCHED", "detail": "stray.txt"} in o["warnings"],
+                   "stray.txt: its warnings %r" % o["warnings"])
+        else:
+            station, day, unit = o["input"].split("/")[1:]
+            expect_equal(o["fields"], {"station": station, "day": day, "unit": unit[:-4]},
+                         o["input"] + ": its fields")
+            expect("FIELDS_NOT_MATCHED" not in codes, o["input"] + ": %r" % o["warnings"])
+    failed = [o for o in objects if "error" in o]
+    expect_equal([(o["input"], o["fields"]["station"]) for o in failed],
+                 [("arch/station02/2027-01-16/empty.txt", "station02")], "the failed file")
+    check_report(os.path.join(folder, "rep"), objects, fields=fields)
+    frame = pandas.read_csv(os.path.join(folder, "rep", "summary.csv"))
+    expect_equal(list(frame.columns), csv_header(fields), "pandas: the columns")
+    failing = frame[frame["grade"] == "fail"].groupby("station").size().to_dict()
+    expected = {}
+    for o in objects:
+        for lane in o.get("lanes", []):
+            if not lane["grade"]["passed"]:
+                expected[o["fields"]["station"]] = expected.get(o["fields"]["station"], 0) + 1
+    expect_equal(failing, expected, "pandas: lanes failing radius 5 by station")
+    errors = frame[frame["error"].notna()].groupby("station")["error"].apply(list).to_dict()
+    expect_equal(errors, {"station02": ["NO_DATA"]}, "pandas: failures by station")
+    by_day = frame[frame["lane"].notna()].groupby("day")["file"].nunique().to_dict()
+    expect_equal(by_day, {"2027-01-15": 6, "2027-01-16": 6}, "pandas: files analysed by day")
+
+
+def second_user():
+    """The command prefix that runs a program as a user id that no account has, and that id; None
+    and the reason where that cannot be done (as the loader's tests do)."""
+    import pwd
+    if os.geteuid() != 0:
+        return None, "not root, so no program can run as another user"
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        return None, "no setpriv"
+
+    def taken(uid):
+        try:
+            pwd.getpwuid(uid)
+            return True
+        except KeyError:
+            return False
+    uid = next(n for n in range(47000, 60000) if not taken(n))
+    prefix = [setpriv, "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups"]
+    if subprocess.run(prefix + ["true"]).returncode != 0:
+        return None, "setpriv cannot take on user id %d" % uid
+    return (prefix, uid), ""
+
+
+def case_read_only_archive(opts):
+    """An archive of stationNN/YYYY-MM-DD/ folders that its user may only read, analysed as that
+    user (a second user, who owns nothing of it): with --pictures into a folder of the user's own
+    and with --no-pictures every file is analysed and the status is 0, and the archive is left as
+    it was; --pictures into a folder the user may not write is a wrong command line; and pictures
+    beside the input fail every file, which is why the options are there."""
+    user, reason = second_user()
+    if user is None:
+        print("SKIPPED: " + reason)
+        return
+    prefix, uid = user
+    folder = fresh_folder(opts, "read_only_archive")
+    os.chmod(folder, 0o755)
+    archive = os.path.join(folder, "archive")
+    files = station_archive(archive, stations=2, days=2, units=2)
+    for root, dirs, names in os.walk(archive):
+        os.chmod(root, 0o755)
+        for n in names:
+            os.chmod(os.path.join(root, n), 0o644)
+    home = os.path.join(folder, "home")
+    os.makedirs(home)
+    os.chown(home, uid, uid)
+    listing = lambda: sorted((os.path.relpath(os.path.join(r, n), archive), os.stat(os.path.join(r, n)).st_mtime_ns)
+                             for r, _, names in os.walk(archive) for n in names)
+    before = listing()
+
+    def as_user(args):
+        return subprocess.run(prefix + command(opts, args), cwd=home, env=dict(environment(opts), HOME=home),
+                              capture_output=True, encoding="utf-8", timeout=120)
+    for args in (["--pictures", "pics"], ["--no-pictures"]):
+        process = as_user([archive, "--jobs", "3", "--json", "--report", "rep"] + args)
+        what = "as user %d with %s" % (uid, args[0])
+        expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr)
+        closing = closing_line(process.stderr, what)
+        expect_equal(closing.group(2, 3, 4), (str(len(files)), str(len(files)), "0"),
+                     what + ": files, analysed, failed")
+        objects = json_lines(process, what)
+        expect(all("error" not in o for o in objects), what + ": a file failed")
+        written = pictures_below(os.path.join(home, "pics")) if args[0] == "--pictures" else []
+        expect_equal(len(written), sum(len(o["lanes"]) for o in objects) if args[0] == "--pictures"
+                     else 0, what + ": the pictures written")
+        expect_equal(listing(), before, what + ": the archive changed")
+    # A folder the user may not write into, and the pictures beside the input.
+    process = as_user([archive, "--pictures", archive])
+    expect_equal(process.returncode, 2, "--pictures into the archive: exit status (%s)" % process.stderr)
+    expect("cannot write into the folder" in process.stderr, process.stderr[:200])
+    process = as_user([archive, "--json"])
+    expect_equal(process.returncode, 1, "beside the input: exit status (%s)" % process.stderr)
+    expect_equal({o["error"]["name"] for o in json_lines(process, "beside")}, {"CANNOT_OPEN_OUTPUT"},
+                 "beside the input: the errors")
+    expect_equal(listing(), before, "the archive changed")
+
+
+def case_warnings_json(opts):
+    """Each warning of the reading shown by a small file through --json, alone and in a batch's
+    summary.csv (codes joined by ";"), none on a clean file; a failed file keeps its warnings beside
+    its error; the byte-order mark's file gives the answer and pictures of the file without it."""
+    folder = fresh_folder(opts, "warnings_json")
+    clean = "cm,c1,c2,LnErs0\n" + "".join("%d,%d,0,0\n" % (cm, c1) for cm in range(8) for c1 in range(8))
+    head, rows = clean.split("\n", 1)
+    cases = [("clean.txt", clean, []),
+             ("mark.txt", "\ufeff" + clean, ["BYTE_ORDER_MARK"]),
+             ("unknown.txt", head + ",Foo,Bar\n" + rows.replace("\n", ",1,2\n"), ["UNKNOWN_HEADERS"]),
+             ("missing.txt", "cm,c1,LnErs0\n" + "".join("%d,%d,0\n" % (cm, c1) for cm in range(8)
+                                                        for c1 in range(8)),
+              ["MISSING_COLUMNS"]),
+             ("cut.txt", clean[:-1], ["NO_FINAL_LINE_END"]),
+             ("beyond.txt", clean + "20,0,0,0\n", ["ROWS_BEYOND_GRID"]),
+             ("holes.txt", head + "\n" + "".join(rows.splitlines(True)[:60]), ["SETTINGS_WITHOUT_ROW"]),
+             ("twice.txt", clean + "0,0,0,0\n", ["SETTINGS_MEASURED_TWICE"]),
+             ("empty_lines.txt", clean + "\n\n", ["LINES_WITHOUT_VALUE"])]
+    for name, text, _ in cases:
+        with open(os.path.join(folder, name), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+    with open(os.path.join(folder, "failed.txt"), "w", encoding="utf-8", newline="") as f:
+        f.write("\ufeffcm,c1,c2,LnErs0,Foo")  # no data, a mark, an unknown name, no line end
+    objects = {}
+    for name, _, codes in cases:
+        process = run(opts, [name, "--json"], folder)
+        expect_equal(process.returncode, 0, name + ": exit status (%s)" % process.stderr)
+        o = json_lines(process, name)[0]
+        expect_equal([w["code"] for w in o["warnings"]], codes, name + ": the warnings")
+        objects[name] = o
+    expect_equal(objects["unknown.txt"]["warnings"][0]["detail"], "Foo, Bar", "the unknown names")
+    expect_equal(objects["missing.txt"]["warnings"][0]["detail"], "C2", "the missing column")
+    expect_equal(objects["holes.txt"]["warnings"][0]["detail"], "4", "the settings without a row")
+    expect_equal(objects["twice.txt"]["warnings"][0]["detail"], "1", "the settings measured twice")
+    plain = {k: v for k, v in objects["clean.txt"].items() if k not in ("input", "lanes", "fileDate")}
+    marked = {k: v for k, v in objects["mark.txt"].items() if k not in ("input", "lanes", "fileDate",
+                                                                        "warnings")}
+    plain.pop("warnings")
+    expect_equal(marked, plain, "the mark's file and the plain one")
+    failed = run(opts, ["failed.txt", "--json"], folder)
+    expect_equal(failed.returncode, 1, "failed.txt: exit status")
+    o = json_lines(failed, "failed.txt")[0]
+    expect_equal((o["error"]["name"], [w["code"] for w in o["warnings"]]),
+                 ("NO_DATA", ["BYTE_ORDER_MARK", "UNKNOWN_HEADERS", "NO_FINAL_LINE_END"]),
+                 "failed.txt: its error and warnings")
+    expect(o["fileDate"] is not None, "failed.txt: its date")
+    # In a batch: the CSV's codes, the page's counts.
+    process = run(opts, [name for name, _, _ in cases] + ["failed.txt", "--report", "rep"], folder)
+    expect_equal(process.returncode, 1, "the batch: exit status (%s)" % process.stderr)
+    batch = read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
+    check_report(os.path.join(folder, "rep"), batch)
+    page = open(os.path.join(folder, "rep", "index.html"), encoding="utf-8").read()
+    expect("<code>BYTE_ORDER_MARK</code> in 2 files" in page, "the page's count of a code")
 
 
 def readme_table(section, first_header):
