@@ -790,7 +790,7 @@ def case_fields_pandas(opts):
     expected = {}
     for o in objects:
         for lane in o.get("lanes", []):
-            if not lane["grade"]["passed"]:
+            if not lane["grade"]["passed"] and o["fields"]["station"]:  # pandas drops no station
                 expected[o["fields"]["station"]] = expected.get(o["fields"]["station"], 0) + 1
     expect_equal(failing, expected, "pandas: lanes failing radius 5 by station")
     errors = frame[frame["error"].notna()].groupby("station")["error"].apply(list).to_dict()
