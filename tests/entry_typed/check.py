@@ -14,6 +14,7 @@ captions read 2021-Sep-17.
              --leak-calls N --leak-checkpoint N
 """
 import concurrent.futures
+import datetime
 import itertools
 import json
 import os
@@ -380,6 +381,11 @@ def case_command_json(opts):
         expect_equal(process.stderr, "", what + ": standard error")
         printed = json_output(process, 0, what)
         expect(isinstance(printed.pop("format", None), int), what + ": no format number")
+        # The date and warnings are held by the cases of their own; no --fields gives no fields.
+        expect_equal(printed.pop("fields", None), {}, what + ": the fields without --fields")
+        for member in ("fileDate", "warnings"):
+            expect(member in printed, what + ": no " + member)
+            printed.pop(member)
         expect_equal(printed, expected_json(typed_analysis(outcome, what), path, "lnerr", axes), what)
         if path.startswith(WIDE_FOLDER):
             # The result text is cut inside the last picture's path; the JSON holds every range.
@@ -677,7 +683,8 @@ def flatten(value, path="", out=None):
     out = {} if out is None else out
     if isinstance(value, dict) and value:
         for key, member in value.items():
-            key = "<lane>" if key.isdigit() else key
+            # A lane number, and a group of --fields, stand for any.
+            key = "<lane>" if key.isdigit() else "<group>" if path == "fields" else key
             flatten(member, path + "." + key if path else key, out)
     elif isinstance(value, list) and value:
         for element in value:
@@ -771,6 +778,9 @@ def case_readme_json(opts):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as out:
         out.write(csv.group(1))
+    # The example's date: its fileDate, in the UTC the JVMs of this test run in.
+    stamp = datetime.datetime.fromisoformat(expected["fileDate"]).timestamp()
+    os.utime(path, (stamp, stamp))
     args = [line.group(1)] + (line.group(2) or "").split()
     graded = "--require-radius" in args
     printed = json_output(command(opts, args, folder), 3 if graded and not expected["grade"]["passed"]
@@ -784,7 +794,9 @@ def case_readme_json(opts):
     os.makedirs(os.path.join(folder, "blocked/small_lnerr_Lane1.bmp"))
     outputs = {"the README's example": (printed, graded)}
     for args in (["sample.txt", "--require-radius", "5"], ["repeat.txt"], ["two.txt"],
-                 ["header.txt", "--require-radius", "1"], ["blocked/small.txt"]):
+                 ["header.txt", "--require-radius", "1"], ["blocked/small.txt"],
+                 ["sample.txt", "--fields", r"(?<name>[a-z]+)\.txt", "--no-pictures"],
+                 ["two.txt", "--fields", "(?<unmatched>x)(?<never>y)?"]):
         outputs[" ".join(args)] = (json.loads(command(opts, args + ["--json"], folder).stdout),
                                    "--require-radius" in args)
     check_table(table, outputs)
