@@ -2,12 +2,17 @@
 //
 // The JSON writer's strings: what must be escaped (quotes, backslashes, which every Windows path
 // holds, control characters, the two line separators JavaScript ends lines at, a lone surrogate) is,
-// and everything else is written as it is.
+// and everything else is written as it is; a file's date is written to the second with its offset.
 
 package tessaline.json;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
 
+import java.time.OffsetDateTime;
+import java.time.ZoneOffset;
+import java.util.Optional;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
@@ -34,6 +39,18 @@ class JsonTest {
   void quotesAString(String what, String escaped, String expected) {
     String value = unescape(escaped);
     assertEquals(expected, new Json().string(value).toString(), what);
+  }
+
+  @Test
+  void writesADateToTheSecondWithItsOffset() {
+    assertEquals("2027-01-15T12:34:56+01:00", AnalysisJson.date(Optional.of(
+        OffsetDateTime.of(2027, 1, 15, 12, 34, 56, 999_000_000, ZoneOffset.ofHours(1)))));
+    // UTC as an offset too, not as "Z"; an offset of minutes as it is.
+    assertEquals("2027-07-01T00:00:00+00:00", AnalysisJson.date(Optional.of(
+        OffsetDateTime.of(2027, 7, 1, 0, 0, 0, 0, ZoneOffset.UTC))));
+    assertEquals("1999-12-31T23:59:59-09:30", AnalysisJson.date(Optional.of(
+        OffsetDateTime.of(1999, 12, 31, 23, 59, 59, 0, ZoneOffset.ofHoursMinutes(-9, -30)))));
+    assertNull(AnalysisJson.date(Optional.empty()));
   }
 
   // Turns the escapes \\, \n, \r, \t and \\uXXXX of text into the characters they stand for.
