@@ -42,6 +42,9 @@ bool planeHasRow[kPlanes][kGridSide][kGridSide];
 // The index of fIndexSettingRows: the last row of each setting of the grid, -1 where none falls.
 constexpr std::int32_t kNoRow = -1;
 std::int32_t settingLastRow[kPlanes][kGridSide][kGridSide];
+// ...and how many rows each setting of the grid has, and how many rows lie outside the grid.
+std::int32_t settingRows[kPlanes][kGridSide][kGridSide];
+std::int32_t rowsOutsideGrid = 0;
 
 // Smallest radius in half cells (at least 1) whose disc holds the cell dc1 rows and dcm columns from
 // the centre.
@@ -217,12 +220,28 @@ int fAnalyzeBER(int lane, int /*nCm*/, int /*nC1*/, int nC2) {
 // earlier ones.
 void fIndexSettingRows() {
   std::fill(&settingLastRow[0][0][0], &settingLastRow[0][0][0] + kPlanes * kGridCells, kNoRow);
+  std::fill(&settingRows[0][0][0], &settingRows[0][0][0] + kPlanes * kGridCells, 0);
+  std::int32_t outside = 0;
   for (std::int32_t i = 0; i < iTable; ++i) {
     const std::int32_t cm = iCm[i], c1 = iC1[i], c2 = iC2[i];
-    if (c2 < 0 || c2 >= kPlanes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) continue;
+    if (c2 < 0 || c2 >= kPlanes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) {
+      ++outside;
+      continue;
+    }
     settingLastRow[c2][c1][cm] = i;
+    ++settingRows[c2][c1][cm];
   }
+  rowsOutsideGrid = outside;
 }
+
+// Looks up the row count of a setting in the index.
+std::int32_t fSettingRowCount(int cm, int c1, int c2) {
+  if (c2 < 0 || c2 >= kPlanes || cm < 0 || cm >= kGridSide || c1 < 0 || c1 >= kGridSide) return 0;
+  return settingRows[c2][c1][cm];
+}
+
+// The rows the index left out.
+std::int32_t fRowsOutsideIndex() { return rowsOutsideGrid; }
 
 // Searches planes 0..nC2-1 of lane for the deepest zero setting, the settings' rows taken from the index.
 int fAnalyzeBERIndexed(int lane, int /*nCm*/, int /*nC1*/, int nC2) {

@@ -51,8 +51,17 @@ FoundSetting fUnpackBestSetting(int packed);
 // for all lanes and calls fAnalyzeBERIndexed); the tests hold the indexed search to it.
 int fAnalyzeBER(int lane, int nCm, int nC1, int nC2);
 
-// Indexes the table once for the lanes that follow: the last row of each CM/C1/C2 setting of the grid.
+// Indexes the table once for the lanes that follow: the last row of each CM/C1/C2 setting of the grid,
+// and how many rows each has; the rows outside the grid (CM or C1 outside 0..15, C2 outside 0..6) are
+// counted apart.
 void fIndexSettingRows();
+
+// Returns how many table rows have the setting (cm, c1, c2), from the index of fIndexSettingRows; 0
+// outside the grid.
+std::int32_t fSettingRowCount(int cm, int c1, int c2);
+
+// Returns how many table rows the index of fIndexSettingRows left out as lying outside the grid.
+std::int32_t fRowsOutsideIndex();
 
 // Returns the last table row of the setting (cm, c1, c2) from the index of fIndexSettingRows, or -1 when
 // no row has it or it lies outside CM and C1 0..15 and C2 0..6.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,20 +80,22 @@ struct BenchCase {
   std::int32_t rows;
   int plotMode;
   bool typed;
+  bool pictures;  // false: the typed entry is given no picture stem, and paints and writes nothing
 };
 
 constexpr BenchCase kCases[] = {
-    {"sweep 1/8", kLayoutSweep, kTableRows / 8, kPlotModeLaneErrors, false},
-    {"sweep 1/4", kLayoutSweep, kTableRows / 4, kPlotModeLaneErrors, false},
-    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeLaneErrors, false},
-    {"sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors, false},
-    {"shuffled 1/2", kLayoutShuffled, kTableRows / 2, kPlotModeLaneErrors, false},
-    {"shuffled", kLayoutShuffled, kTableRows, kPlotModeLaneErrors, false},
-    {"scattered 1/2", kLayoutScattered, kTableRows / 2, kPlotModeLaneErrors, false},
-    {"scattered", kLayoutScattered, kTableRows, kPlotModeLaneErrors, false},
-    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeAttenuation, false},
-    {"sweep", kLayoutSweep, kTableRows, kPlotModeAttenuation, false},
-    {"typed sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors, true},
+    {"sweep 1/8", kLayoutSweep, kTableRows / 8, kPlotModeLaneErrors, false, true},
+    {"sweep 1/4", kLayoutSweep, kTableRows / 4, kPlotModeLaneErrors, false, true},
+    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeLaneErrors, false, true},
+    {"sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors, false, true},
+    {"shuffled 1/2", kLayoutShuffled, kTableRows / 2, kPlotModeLaneErrors, false, true},
+    {"shuffled", kLayoutShuffled, kTableRows, kPlotModeLaneErrors, false, true},
+    {"scattered 1/2", kLayoutScattered, kTableRows / 2, kPlotModeLaneErrors, false, true},
+    {"scattered", kLayoutScattered, kTableRows, kPlotModeLaneErrors, false, true},
+    {"sweep 1/2", kLayoutSweep, kTableRows / 2, kPlotModeAttenuation, false, true},
+    {"sweep", kLayoutSweep, kTableRows, kPlotModeAttenuation, false, true},
+    {"typed sweep", kLayoutSweep, kTableRows, kPlotModeLaneErrors, true, true},
+    {"typed sweep, no pictures", kLayoutSweep, kTableRows, kPlotModeLaneErrors, true, false},
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
 constexpr int kJvmCase = 3;    // the JVM calls analyse the file of this case, in its plot mode
@@ -178,13 +181,36 @@ jstring JNICALL fNewStringUTF(JNIEnv*, const char* utf) {
   return reinterpret_cast<jstring>(gResult);
 }
 
-// Analyses input with the typed entry; returns the result text, or the error's detail.
-const char* fRun(const std::string& input, int plotMode) {
+// A Java byte array of the typed entry: its bytes and their count, laid out as IntArray is, so that
+// GetArrayLength reads either.
+struct ByteArray {
+  const char* bytes;
+  jsize length;
+};
+static_assert(offsetof(ByteArray, length) == offsetof(IntArray, length), "one length for both");
+
+void JNICALL fGetByteArrayRegion(JNIEnv*, jbyteArray a, jsize start, jsize length, jbyte* to) {
+  const ByteArray* array = reinterpret_cast<const ByteArray*>(a);
+  if (start >= 0 && length >= 0 && start + length <= array->length) {
+    std::memcpy(to, array->bytes + start, static_cast<std::size_t>(length));
+  }
+}
+
+// Returns the input path without a final ".txt", as the pictures beside the input are named.
+std::string fBesideStem(const std::string& path) {
+  const bool txt = path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
+  return txt ? path.substr(0, path.size() - 4) : path;
+}
+
+// Analyses input with the typed entry, its pictures beside it or (pictures false) none; returns the
+// result text, or the error's detail.
+const char* fRun(const std::string& input, int plotMode, bool pictures) {
   JNINativeInterface_ functions{};
   functions.GetStringUTFChars = fGetStringUTFChars;
   functions.ReleaseStringUTFChars = fReleaseStringUTFChars;
   functions.GetArrayLength = fGetArrayLength;
   functions.GetIntArrayRegion = fGetIntArrayRegion;
+  functions.GetByteArrayRegion = fGetByteArrayRegion;
   functions.SetIntArrayRegion = fSetIntArrayRegion;
   functions.NewStringUTF = fNewStringUTF;
   JNIEnv env{&functions};
@@ -192,9 +218,13 @@ const char* fRun(const std::string& input, int plotMode) {
   answer[0] = kAnswerLayout;
   answer[1] = kAnswerInts;
   IntArray array{answer, kAnswerInts};
+  const std::string stem = fBesideStem(input);
+  ByteArray path{input.data(), static_cast<jsize>(input.size())};
+  ByteArray stemBytes{stem.data(), static_cast<jsize>(stem.size())};
   const jstring text = Java_tessaline_NativeAnalysis_run(
-      &env, nullptr, reinterpret_cast<jstring>(const_cast<char*>(input.c_str())), kColumnSelector,
-      kRowSelector, kBlockSelector, plotMode, reinterpret_cast<jintArray>(&array));
+      &env, nullptr, reinterpret_cast<jbyteArray>(&path),
+      pictures ? reinterpret_cast<jbyteArray>(&stemBytes) : nullptr, kColumnSelector, kRowSelector,
+      kBlockSelector, plotMode, reinterpret_cast<jintArray>(&array));
   return text == nullptr ? "" : reinterpret_cast<const char*>(text);
 }
 
@@ -325,12 +355,13 @@ std::string fPicturePath(const std::string& input, int plotMode, int lane) {
 
 // In the child: makes the one call, through the typed entry when typed, and writes its figures to fd;
 // never returns.
-[[noreturn]] void fChildCall(const std::string& input, int plotMode, bool typed, int timeoutSeconds, int fd) {
+[[noreturn]] void fChildCall(const std::string& input, int plotMode, bool typed, bool pictures,
+                             int timeoutSeconds, int fd) {
   alarm(static_cast<unsigned>(timeoutSeconds));
   CallFigures figures{};
   gReadStampArmed = true;
   const double start = fNow();
-  const char* text = typed ? typed_call::fRun(input, plotMode)
+  const char* text = typed ? typed_call::fRun(input, plotMode, pictures)
                            : _main(1, input.c_str(), "", kColumnSelector, kRowSelector, kBlockSelector, plotMode);
   const double end = fNow();
   figures.whole = end - start;
@@ -345,13 +376,13 @@ std::string fPicturePath(const std::string& input, int plotMode, int lane) {
 
 // Runs one call in a fresh child process, through the typed entry when typed. Returns an empty text
 // and fills figures, or says what went wrong.
-std::string fMeasureCall(const std::string& input, int plotMode, bool typed, int timeoutSeconds,
-                         CallFigures* figures) {
+std::string fMeasureCall(const std::string& input, int plotMode, bool typed, bool pictures,
+                         int timeoutSeconds, CallFigures* figures) {
   int fds[2];
   std::string failure;
   const pid_t pid = fForkPiped(fds, &failure);
   if (pid < 0) return failure;
-  if (pid == 0) fChildCall(input, plotMode, typed, timeoutSeconds, fds[1]);
+  if (pid == 0) fChildCall(input, plotMode, typed, pictures, timeoutSeconds, fds[1]);
   close(fds[1]);
   std::size_t got = 0;
   auto* bytes = reinterpret_cast<char*>(figures);
@@ -396,8 +427,15 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
   fRemovePictures(input, c.plotMode);
 
   CallFigures call{};
-  samples->failure = fMeasureCall(input, c.plotMode, c.typed, timeoutSeconds, &call);
+  samples->failure = fMeasureCall(input, c.plotMode, c.typed, c.pictures, timeoutSeconds, &call);
   if (!samples->failure.empty()) return;
+  if (!c.pictures) {
+    if (std::FILE* written = std::fopen(fPicturePath(input, c.plotMode, 0).c_str(), "rb")) {
+      std::fclose(written);
+      samples->failure = "a picture written without a stem";
+      return;
+    }
+  }
   samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
   if (!samples->failure.empty()) return;
 

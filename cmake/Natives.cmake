@@ -24,7 +24,7 @@ set(TESSALINE_TOOLCHAIN_windows-x86-64 mingw-x86-64.cmake)
 # typed API's tessaline.NativeAnalysis.run. 32-bit Windows exports each under its standard-call name
 # too, decorated with the bytes its arguments take, at the same address.
 set(TESSALINE_ENTRY_POINTS Java_Tessaline_domain Java_tessaline_NativeAnalysis_run)
-set(TESSALINE_STDCALL_ENTRY_POINTS Java_Tessaline_domain@36 Java_tessaline_NativeAnalysis_run@32)
+set(TESSALINE_STDCALL_ENTRY_POINTS Java_Tessaline_domain@36 Java_tessaline_NativeAnalysis_run@36)
 
 # The jar that carries every native.
 set(TESSALINE_JAR "${CMAKE_BINARY_DIR}/tessaline.jar")

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "analysis/BestSetting.h"
+#include "input/LineReader.h"
+#include "input/ReadNotes.h"
 
 RunAnswer iAnswer;
 
@@ -64,6 +66,63 @@ void fPutTextByte(int k, unsigned char byte) {
 static_assert(kAnswerTextBytes % 4 == 0 && kAnswerTextBytes <= 0xFFFF,
               "whole ints, and any entry's length in two bytes");
 
+// Says whether byte is a continuation byte (10xxxxxx).
+bool fIsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Turns the character at `at` (a terminated text) into modified UTF-8 in out (6 bytes) and returns
+// how many bytes of text it took; *written is how many bytes of out it filled.
+// - ASCII, and the two- and three-byte forms that decode to at least their smallest value (C0 80,
+//   the JVM's U+0000, too; and the three-byte surrogates ED A0..BF xx, the JVM's halves of a pair),
+//   go as they are;
+// - a four-byte form of U+10000..U+10FFFF becomes its two surrogates, three bytes each:
+//   F0 9F 98 80 (U+1F600) is D83D DE00, written ED A0 BD ED B8 80;
+// - any other byte, such as a stray continuation byte, a lead byte without its continuations, an
+//   overlong form or a byte of a text in another encoding (E9 for "é" in Latin-1), takes one byte of
+//   text and becomes U+FFFD, EF BF BD.
+int fModifiedChar(const unsigned char* at, unsigned char* out, int* written) {
+  const unsigned char lead = at[0];
+  int take = 0;
+  std::uint32_t code = 0;
+  if (lead < 0x80) {
+    out[0] = lead;
+    *written = 1;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0 && fIsContinuation(at[1])) {
+    code = (std::uint32_t{lead} & 0x1F) << 6 | (at[1] & 0x3F);
+    take = code >= 0x80 || (lead == 0xC0 && at[1] == 0x80) ? 2 : 0;
+  } else if ((lead & 0xF0) == 0xE0 && fIsContinuation(at[1]) && fIsContinuation(at[2])) {
+    code = (std::uint32_t{lead} & 0x0F) << 12 | (std::uint32_t{at[1]} & 0x3F) << 6 | (at[2] & 0x3F);
+    take = code >= 0x800 ? 3 : 0;
+  } else if ((lead & 0xF8) == 0xF0 && fIsContinuation(at[1]) && fIsContinuation(at[2]) &&
+             fIsContinuation(at[3])) {
+    code = (std::uint32_t{lead} & 0x07) << 18 | (std::uint32_t{at[1]} & 0x3F) << 12 |
+           (std::uint32_t{at[2]} & 0x3F) << 6 | (at[3] & 0x3F);
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      const std::uint32_t high = 0xD800 + ((code - 0x10000) >> 10);
+      const std::uint32_t low = 0xDC00 + ((code - 0x10000) & 0x3FF);
+      const std::uint32_t halves[2] = {high, low};
+      for (int k = 0; k < 2; ++k) {
+        out[3 * k] = static_cast<unsigned char>(0xE0 | halves[k] >> 12);
+        out[3 * k + 1] = static_cast<unsigned char>(0x80 | (halves[k] >> 6 & 0x3F));
+        out[3 * k + 2] = static_cast<unsigned char>(0x80 | (halves[k] & 0x3F));
+      }
+      *written = 6;
+      return 4;
+    }
+  }
+  if (take == 0) {
+    out[0] = 0xEF;
+    out[1] = 0xBF;
+    out[2] = 0xBD;
+    *written = 3;
+    return 1;
+  }
+  std::memcpy(out, at, static_cast<std::size_t>(take));
+  *written = take;
+  return take;
+}
+
 }  // namespace
 
 // Zeroes every field, then sets the layout and the length.
@@ -87,8 +146,8 @@ void fAnswerRanges() {
   if (iVrun != 0) iAnswer.run = {1, 0, iMaxRun};
 }
 
-// Writes the length in two bytes and as many bytes of text as fit before the next continuation byte
-// (10xxxxxx), so that the entry ends with a whole character.
+// Works out how many bytes of modified UTF-8 the whole characters of text that fit the room take,
+// writes that length in two bytes, then the characters.
 int fAnswerText(const char* text) {
   AnswerText& region = iAnswer.text;
   const int room = kAnswerTextBytes - region.bytes - 2;
@@ -96,18 +155,74 @@ int fAnswerText(const char* text) {
     ++region.cut;
     return 0;
   }
-  const std::size_t whole = std::strlen(text);
-  std::size_t length = std::min<std::size_t>(whole, static_cast<std::size_t>(room));
-  while (length > 0 && length < whole && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-    --length;
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
+  unsigned char character[6];
+  int length = 0, written = 0;
+  std::size_t at = 0;
+  while (bytes[at] != 0) {
+    const int taken = fModifiedChar(bytes + at, character, &written);
+    if (length + written > room) break;
+    length += written;
+    at += static_cast<std::size_t>(taken);
   }
-  if (length < whole) ++region.cut;
+  if (bytes[at] != 0) ++region.cut;
   fPutTextByte(region.bytes++, static_cast<unsigned char>(length >> 8));
   fPutTextByte(region.bytes++, static_cast<unsigned char>(length & 0xFF));
-  for (std::size_t k = 0; k < length; ++k) {
-    fPutTextByte(region.bytes++, static_cast<unsigned char>(text[k]));
+  for (std::size_t k = 0; k < at;) {
+    const int taken = fModifiedChar(bytes + k, character, &written);
+    for (int b = 0; b < written; ++b) fPutTextByte(region.bytes++, character[b]);
+    k += static_cast<std::size_t>(taken);
   }
   return ++region.entries;
+}
+
+// Copies the reading phase's notes into the answer; the unknown names become text entries.
+void fAnswerReadNotes() {
+  ReadAnswer& read = iAnswer.read;
+  read.markSkipped = iMarkSkipped ? 1 : 0;
+  read.unknownNames = iUnknownNames;
+  const int kept = std::min<std::int32_t>(iUnknownNames, kNotedNames);
+  for (int k = 0; k < kept; ++k) {
+    const int entry = fAnswerText(sUnknownNames[k]);
+    if (entry == 0) break;
+    if (k == 0) read.unknownNameEntry = entry;
+    ++read.unknownNameEntries;
+  }
+  read.missingColumns = (iVcm == 0 ? kMissingCm : 0) | (iVc1 == 0 ? kMissingC1 : 0) |
+                        (iVc2 == 0 ? kMissingC2 : 0);
+  read.noFinalLineEnd = ReadLineUnended ? 1 : 0;
+  // Every line after the header that stored a value made one row, and no row came from anything else.
+  read.linesWithoutValue = iInputLine > 1 ? iInputLine - 1 - iTable : 0;
+}
+
+// Splits the seconds into two unsigned halves.
+void fAnswerFileTime(std::int64_t seconds) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(seconds);
+  iAnswer.read.fileTimeKnown = 1;
+  iAnswer.read.fileTimeLow = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+  iAnswer.read.fileTimeHigh = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
+}
+
+// Walks the grid once: a setting inside the plotted counts with no row, or with two, counts; the
+// rows of a setting outside them count as beyond, with those the index left out.
+void fAnswerSettingCounts() {
+  ReadAnswer& read = iAnswer.read;
+  std::int64_t beyond = fRowsOutsideIndex();
+  for (int c2 = 0; c2 < kPlanes; ++c2) {
+    for (int c1 = 0; c1 < kGridSide; ++c1) {
+      for (int cm = 0; cm < kGridSide; ++cm) {
+        const std::int32_t rows = fSettingRowCount(cm, c1, c2);
+        if (c2 >= iAnswer.blocks || c1 >= iAnswer.columns || cm >= iAnswer.rows) {
+          beyond += rows;
+        } else if (rows == 0) {
+          ++read.settingsWithoutRow;
+        } else if (rows == 2) {
+          ++read.settingsMeasuredTwice;
+        }
+      }
+    }
+  }
+  read.rowsBeyondGrid = static_cast<std::int32_t>(std::min<std::int64_t>(beyond, INT32_MAX));
 }
 
 // Sets the lane's written flag and its picture's entry.

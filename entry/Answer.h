@@ -29,13 +29,15 @@ constexpr int kSettingAxes = 3;  // CM, C1, C2, in this order in the margins
 // Word 0 of an answer: "TA" in the upper half and the layout's number in the lower one. The first
 // layout had no number and held the error (0 to 12) in word 0, which no numbered layout can be
 // mistaken for.
-constexpr std::int32_t kAnswerLayoutNumber = 2;
+constexpr std::int32_t kAnswerLayoutNumber = 3;
 constexpr std::int32_t kAnswerLayoutMark = 0x54410000;
 constexpr std::int32_t kAnswerLayout = kAnswerLayoutMark | kAnswerLayoutNumber;
 
 // The bytes of the answer's text region: room for a picture path of 255 bytes per lane, each with
-// its length before it (1028 bytes), and for a thousand bytes more.
-constexpr int kAnswerTextBytes = 2048;
+// its length before it, even where every character of it takes four bytes of UTF-8 and six of modified
+// UTF-8 (4 x (2 + 382) = 1536 bytes); for the noted header names, each of 32 bytes of the file that may
+// take up to 3 bytes each here (8 x (2 + 96) = 784 bytes); and for a thousand bytes more.
+constexpr int kAnswerTextBytes = 4096;
 
 // Why a margin stops, for each axis and direction.
 enum MarginEnd : std::int32_t {
@@ -58,7 +60,8 @@ struct RangeAnswer {
   std::int32_t smallest, largest;
 };
 
-// Texts the answer carries, as the bytes the JVM's modified UTF-8 gives them, one entry after another.
+// Texts the answer carries, as the bytes the JVM's modified UTF-8 gives them, one entry after another
+// (fAnswerText turns what it is given into that form).
 // Each entry is its length in two bytes (the high byte first) and then its bytes, as
 // java.io.DataInput.readUTF reads it; byte k of the region is bits 8 * (k % 4) to 8 * (k % 4) + 7 of
 // data[k / 4]. An entry that does not fit is cut at a whole character, or left out when not even its
@@ -91,6 +94,28 @@ struct LaneAnswer {
   std::int32_t picture;
 };
 
+// Bits of ReadAnswer::missingColumns: the setting columns no header name bound.
+constexpr std::int32_t kMissingCm = 1, kMissingC1 = 2, kMissingC2 = 4;
+
+// What the reading of the file noticed that is no error and changes no result, as counts and flags,
+// and when the file was last changed. What a failed call had not reached stays 0.
+struct ReadAnswer {
+  std::int32_t markSkipped;      // 1: a UTF-8 byte-order mark opened the file and was stepped over
+  std::int32_t unknownNames;     // header names that named no column, all of them
+  std::int32_t unknownNameEntry; // the text entry of the first one kept (1 for the first entry), or 0
+  std::int32_t unknownNameEntries;  // the entries kept, one after another: at most kNotedNames
+  std::int32_t missingColumns;   // kMissingCm | kMissingC1 | kMissingC2, once the file is read
+  std::int32_t noFinalLineEnd;   // 1: the last line ended with the file, not with a line feed
+  std::int32_t linesWithoutValue;  // lines after the header that stored no value
+  // Once the plot phase has indexed the settings: rows whose CM, C1 or C2 lies outside the plotted
+  // counts, settings inside them with no row, and settings with exactly two rows.
+  std::int32_t rowsBeyondGrid, settingsWithoutRow, settingsMeasuredTwice;
+  // The file's last modification time as the caption's date was made from it, in seconds from
+  // 1970-01-01 UTC, split in two words (low, then high, as unsigned halves of the 64-bit count); only
+  // where known is 1, which is where the caption shows a date.
+  std::int32_t fileTimeKnown, fileTimeLow, fileTimeHigh;
+};
+
 // The answer of a call.
 struct RunAnswer {
   std::int32_t layout;   // kAnswerLayout
@@ -108,6 +133,7 @@ struct RunAnswer {
   // call is not in repeat mode.
   SettingAnswer common;
   LaneAnswer lanes[kLanes];
+  ReadAnswer read;
   AnswerText text;
 };
 
@@ -125,9 +151,23 @@ void fClearAnswer();
 // left it (before the plot phase turns the largest settings into grid counts).
 void fAnswerRanges();
 
-// Adds text to the answer's text region as its next entry, cut at a whole character where the room
-// left is short; returns its entry number (1 for the first), or 0 when not even its length fits.
+// Adds text to the answer's text region as its next entry, in modified UTF-8: a four-byte character
+// of plain UTF-8 becomes its two three-byte surrogates, and a byte that starts no valid character
+// U+FFFD (EF BF BD), so that whatever bytes a text holds, Java reads the entry. Cut at a whole
+// character where the room left is short; returns its entry number (1 for the first), or 0 when not
+// even its length fits.
 int fAnswerText(const char* text);
+
+// Records what the reading phase noticed, once the file is read: the mark, the unknown header names
+// (as text entries), the missing setting columns, an unended last line and the lines without value.
+void fAnswerReadNotes();
+
+// Records the file's modification time, from which the caption's date was made.
+void fAnswerFileTime(std::int64_t seconds);
+
+// Records the counts of the settings' rows, from the index of fIndexSettingRows of this call and the
+// plotted counts (fAnswerGrid).
+void fAnswerSettingCounts();
 
 // Records that lane's picture is in place at path.
 void fAnswerWritten(int lane, const char* path);

@@ -186,8 +186,8 @@ int fPictureWidth(int columns, int blocks, int titleLength) {
 }
 
 // Settles everything the lanes share: plot mode, axes, date label, grid counts, repeat mode, picture
-// size, and the font. Ends the call through errorout when the table holds no row or the font cannot be
-// made.
+// size, and the font (for a call that writes pictures). Ends the call through errorout when the table
+// holds no row or the font cannot be made.
 void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int plotMode,
                   PlotSetup* setup) {
   fBindPlotMode(plotMode, setup);
@@ -202,7 +202,8 @@ void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int pl
   setup->blockName = kAxisNames[blockAxis];
 
   char month[kDateTextBytes], day[kDateTextBytes], year[kDateTextBytes];
-  GetFileDate(month, day, year, sInputPath);
+  std::int64_t modified = 0;
+  if (GetFileDate(month, day, year, sInputPath, &modified)) fAnswerFileTime(modified);
   std::snprintf(setup->dateLabel, sizeof setup->dateLabel, "%s-%s-%s", year, month, day);
 
   fMakeGridCounts();
@@ -216,7 +217,7 @@ void fPreparePlot(int columnSelector, int rowSelector, int blockSelector, int pl
                                static_cast<int>(std::strlen(sBaseName)));
 
   if (iTable == 0) errorout(kMessageNoData, sInputPath);
-  if (GraphicFontInit() != 0) errorout(kMessageFontMemory, "");
+  if (iWritePictures && GraphicFontInit() != 0) errorout(kMessageFontMemory, "");
 }
 
 // Fills the cell pattern: the line along the top and right side, the centre 3 x 3 pixels, the ring.
@@ -388,6 +389,43 @@ void fDrawCells(const PlotSetup& s, int lane, const BestMark& best, const char* 
   }
 }
 
+// Records in the answer whether the lane's picture would whiten a cell, as fDrawCells does, for a call
+// that paints nothing: some lattice position's last row is the best setting in the pass colour.
+void fFindMarked(const PlotSetup& s, int lane, const BestMark& best) {
+  if (s.repeat || !best.exists) return;
+  const std::int32_t* values = fPlotColumn(lane);
+  const int latticeCols = (s.width - 1) / kCellSize + 1;
+  const int latticeRows = (s.height - 1) / kCellSize + 1;
+  for (int y = 0; y < latticeRows; ++y) {
+    for (int x = 0; x < latticeCols; ++x) {
+      const std::int32_t i = iCellRow[y * kLatticeCols + x];
+      if (i >= 0 && fIsBestRow(best, values, i)) {
+        iAnswer.lanes[lane].marked = 1;
+        return;
+      }
+    }
+  }
+}
+
+// Writes into picturePath (size bytes) the path of lane's picture: the picture stem, the mode's tag
+// and the lane. A path longer than kPathSize - 1 (255) bytes ends the call through errorout as a
+// picture that cannot be opened, with a detail that names the limit and the path as far as it fits;
+// it is never cut short and written.
+void fMakePicturePath(const PlotSetup& s, int lane, char* picturePath, int size) {
+  char path[kPictureStemSize + kLabelSize];
+  const int length = std::snprintf(path, sizeof path, "%s_%s_Lane%d.bmp", sPictureStem, s.tag, lane);
+  if (length < 0 || length >= size || length >= kPathSize) {
+    // The detail holds the start of the path; a cut in a character is taken back.
+    char detail[kPathSize + kLabelSize];
+    if (std::snprintf(detail, sizeof detail, "the picture path is longer than %d bytes: %s",
+                      kPathSize - 1, path) >= static_cast<int>(sizeof detail)) {
+      fDropCutCharacter(detail);
+    }
+    errorout(kMessageOpenOutput, detail);
+  }
+  std::memcpy(picturePath, path, static_cast<std::size_t>(length) + 1);
+}
+
 // Writes the canvas to path; a picture that cannot be written ends the call through errorout.
 void fWritePicture(const char* path) {
   switch (GraphicDumpDisplay(path)) {
@@ -398,14 +436,19 @@ void fWritePicture(const char* path) {
   }
 }
 
-// Paints the picture of lane, writes it beside the input and records the lane's answer; its path goes
-// into picturePath. The best-setting search takes the settings' rows from the index fPlotPhase made.
+// Paints the picture of lane, writes it at the picture stem and records the lane's answer; its path
+// goes into picturePath. The best-setting search takes the settings' rows from the index fPlotPhase
+// made. A call without pictures records the answer alone.
 void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fUseScore(lane);
   const int packed = s.repeat ? 0 : fAnalyzeBERIndexed(lane, s.rows, s.columns, s.blocks);
   fAnswerLane(lane, packed);
   const FoundSetting found = fUnpackBestSetting(packed);
   const BestMark best = {packed > 0, found.cm, found.c1, found.c2};
+  if (!iWritePictures) {
+    fFindMarked(s, lane, best);
+    return;
+  }
 
   GraphicInitDisplaySize(0, s.height, s.width);
   for (const PaletteEntry& e : kPlotPalette) GraphicSetColor(e.index, e.red, e.green, e.blue);
@@ -418,9 +461,7 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fDrawLabels(s, laneCaption);
   fDrawCells(s, lane, best, laneCaption);
 
-  // A picture path that does not fit is never cut short and written: it cannot be opened.
-  const int length = std::snprintf(picturePath, size, "%s_%s_Lane%d.bmp", sInputStem, s.tag, lane);
-  if (length >= size) errorout(kMessageOpenOutput, picturePath);
+  fMakePicturePath(s, lane, picturePath, size);
   fWritePicture(picturePath);
   fAnswerWritten(lane, picturePath);
 }
@@ -432,13 +473,14 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
 char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plotMode) {
   PlotSetup setup;
   fPreparePlot(columnSelector, rowSelector, blockSelector, plotMode, &setup);
-  fMakeCellPattern();
+  if (iWritePictures) fMakeCellPattern();
   fFindCells(setup);
   // What the lanes take from the whole table comes from one pass for all of them.
   fGenAllScores(setup.rows * setup.columns);
   // The settings' last rows, for the best-setting search of every lane and for the answer.
   fIndexSettingRows();
-  if (setup.repeat) fBuildAllCellRanges();
+  fAnswerSettingCounts();
+  if (setup.repeat && iWritePictures) fBuildAllCellRanges();
 
   char lastPicture[kPathSize] = "";
   int first = 0;

@@ -25,6 +25,8 @@ char sLine[kLineBufferSize];
 char sInputPath[kPathSize];
 char sInputStem[kPathSize];
 char sBaseName[kPathSize];
+char sPictureStem[kPictureStemSize];
+bool iWritePictures = true;
 
 namespace {
 
@@ -47,6 +49,8 @@ void fResetRun() {
   sInputPath[0] = '\0';
   sInputStem[0] = '\0';
   sBaseName[0] = '\0';
+  sPictureStem[0] = '\0';
+  iWritePictures = true;
   fClearAnswer();
   fClearRunError();
 }
@@ -65,6 +69,7 @@ void fSetInputNames(int pathSwitch, const char* inputPath) {
 
   const char* slash = std::strrchr(sInputStem, '/');
   std::snprintf(sBaseName, sizeof sBaseName, "%s", slash != nullptr ? slash + 1 : sInputStem);
+  std::snprintf(sPictureStem, sizeof sPictureStem, "%s", sInputStem);
 }
 
 // Reads the whole input file into the measurement table, one line after another, and closes it. A
@@ -79,6 +84,7 @@ void fReadInput() {
   if (ReadLineFailed) errorout(kMessageRead, sInputPath);
   std::fclose(pInFile);
   pInFile = nullptr;
+  fAnswerReadNotes();
 }
 
 // Writes the summary into returnMessage: the largest CM, C1 and C2 read, then the attenuation, boost
@@ -108,17 +114,36 @@ void fWriteSummary() {
   returnMessage[length] = '\0';
 }
 
-}  // namespace
-
 // Runs one analysis from the state at load: the reading phase here, then the plot phase, which
-// returns the result text.
-char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
-            int rowSelector, int blockSelector, int plotMode) {
-  (void)secondText;
+// returns the result text. The pictures are named after the input unless pictureStem is given (then
+// after it, and none with a null one).
+char* fRunCall(int pathSwitch, const char* inputPath, bool ownStem, const char* pictureStem,
+               int columnSelector, int rowSelector, int blockSelector, int plotMode) {
   fResetRun();
   fSetInputNames(pathSwitch, inputPath);
+  if (ownStem) {
+    iWritePictures = pictureStem != nullptr;
+    std::snprintf(sPictureStem, sizeof sPictureStem, "%s", pictureStem != nullptr ? pictureStem : "");
+  }
   fReadInput();
   fWriteSummary();
   fAnswerRanges();
   return fPlotPhase(columnSelector, rowSelector, blockSelector, plotMode);
+}
+
+}  // namespace
+
+// The host's call: pictures beside the input.
+char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
+            int rowSelector, int blockSelector, int plotMode) {
+  (void)secondText;
+  return fRunCall(pathSwitch, inputPath, false, nullptr, columnSelector, rowSelector, blockSelector,
+                  plotMode);
+}
+
+// The typed API's call: pictures where the caller says, or none.
+char* fAnalyse(const char* inputPath, const char* pictureStem, int columnSelector, int rowSelector,
+               int blockSelector, int plotMode) {
+  return fRunCall(1, inputPath, true, pictureStem, columnSelector, rowSelector, blockSelector,
+                  plotMode);
 }

@@ -25,6 +25,18 @@ extern char sInputStem[kPathSize];
 // every picture.
 extern char sBaseName[kPathSize];
 
+// Room for a picture stem as the typed entry hands it over: more than any picture path may take, so
+// that a stem too long is refused as such rather than cut.
+constexpr int kPictureStemSize = 4 * kPathSize;
+
+// The pictures' paths without their "_<tag>_Lane<k>.bmp": the input stem for Tessaline.domain, the
+// caller's stem for the typed entry.
+extern char sPictureStem[kPictureStemSize];
+
+// Whether the call paints and writes pictures: always for Tessaline.domain, not when the typed entry
+// is given no stem.
+extern bool iWritePictures;
+
 // Runs one analysis and returns returnMessage; iAnswer holds what it found. Every call starts from the
 // state at load, whatever earlier calls read. pathSwitch > 0 reads inputPath, otherwise the built-in
 // default input; secondText is not used; the selectors (0 CM, 1 C1, 2 C2) place a row's settings in a
@@ -34,3 +46,12 @@ extern char sBaseName[kPathSize];
 // longer than 255 characters, with "Unable to open Eye Monitor file"; a failed read with "Read error".
 char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
             int rowSelector, int blockSelector, int plotMode);
+
+// Runs one analysis of inputPath as _main(1, inputPath, "", ...) does, but with the pictures at
+// pictureStem + "_<tag>_Lane<k>.bmp" (their title still the input's base name), or, with a null
+// pictureStem, with no pictures at all: the answer is filled all the same, but no canvas is made and
+// nothing is painted or written, and the result text's last line is empty. Paths are plain UTF-8, as
+// the typed entry hands them over (modified UTF-8 is taken too). A stem that does not fit
+// kPictureStemSize - 1 bytes is cut, which leaves it too long for a picture path all the same.
+char* fAnalyse(const char* inputPath, const char* pictureStem, int columnSelector, int rowSelector,
+               int blockSelector, int plotMode);

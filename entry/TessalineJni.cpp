@@ -69,14 +69,15 @@ void fReleaseAfterFailure() {
   GraphicFontFree();
 }
 
-// Runs _main on path with errors raised, not fatal; returns true when the call succeeded. After a
-// failure iRunError and sErrorDetail tell what went wrong and nothing of the call is held any more.
-bool fRunRaising(const char* path, jint columnSelector, jint rowSelector, jint blockSelector,
-                 jint plotMode) {
+// Runs fAnalyse on path and stem (null: no pictures) with errors raised, not fatal; returns true when
+// the call succeeded. After a failure iRunError and sErrorDetail tell what went wrong and nothing of
+// the call is held any more.
+bool fRunRaising(const char* path, const char* stem, jint columnSelector, jint rowSelector,
+                 jint blockSelector, jint plotMode) {
   bool succeeded = false;
   iRaiseErrors = 1;
   try {
-    _main(1, path, "", columnSelector, rowSelector, blockSelector, plotMode);
+    fAnalyse(path, stem, columnSelector, rowSelector, blockSelector, plotMode);
     succeeded = true;
   } catch (const RunFailure&) {
   } catch (const std::exception& failure) {
@@ -122,17 +123,45 @@ bool fAcceptAnswerArray(JNIEnv* env, jintArray answer) {
   return false;
 }
 
+// Room for a path handed over as bytes: more than the library holds of any path, so that one too long
+// is refused as too long (it is cut here only beyond that), with two bytes for each zero byte.
+constexpr jsize kBytePathBytes = kPictureStemSize / 2;
+
+// Copies the bytes of the Java byte array into text (2 * kBytePathBytes + 1 bytes), terminated, taking
+// at most kBytePathBytes of them. A zero byte, which would end the text early and name another file,
+// becomes C0 80, the JVM's form of U+0000, which no path conversion of the platform layer takes: such
+// a path names no file the library opens or writes.
+//   {'a', 0, 'b'} gives "a\xC0\x80b"
+void fCopyBytePath(JNIEnv* env, jbyteArray bytes, char* text) {
+  jbyte taken[kBytePathBytes];
+  jsize length = env->GetArrayLength(bytes);
+  if (length > kBytePathBytes) length = kBytePathBytes;
+  if (length > 0) env->GetByteArrayRegion(bytes, 0, length, taken);
+  char* out = text;
+  for (jsize k = 0; k < length; ++k) {
+    if (taken[k] == 0) {
+      *out++ = static_cast<char>(0xC0);
+      *out++ = static_cast<char>(0x80);
+    } else {
+      *out++ = static_cast<char>(taken[k]);
+    }
+  }
+  *out = '\0';
+}
+
 // Makes one typed call while the caller holds the lock. Returns null when the path or the answer
 // array is null, or, with the virtual machine's exception pending, when the array is of another
-// layout or length (fAcceptAnswerArray), the path cannot be converted, or the result string cannot be
-// made.
-jstring fLockedTypedCall(JNIEnv* env, jstring path, jint columnSelector, jint rowSelector,
-                         jint blockSelector, jint plotMode, jintArray answer) {
+// layout or length (fAcceptAnswerArray) or the result string cannot be made. A null stem asks for no
+// pictures.
+jstring fLockedTypedCall(JNIEnv* env, jbyteArray path, jbyteArray stem, jint columnSelector,
+                         jint rowSelector, jint blockSelector, jint plotMode, jintArray answer) {
   if (path == nullptr || answer == nullptr || !fAcceptAnswerArray(env, answer)) return nullptr;
-  const char* pathChars = env->GetStringUTFChars(path, nullptr);
-  if (pathChars == nullptr) return nullptr;
-  const bool succeeded = fRunRaising(pathChars, columnSelector, rowSelector, blockSelector, plotMode);
-  env->ReleaseStringUTFChars(path, pathChars);
+  char pathText[2 * kBytePathBytes + 1];
+  char stemText[2 * kBytePathBytes + 1];
+  fCopyBytePath(env, path, pathText);
+  if (stem != nullptr) fCopyBytePath(env, stem, stemText);
+  const bool succeeded = fRunRaising(pathText, stem != nullptr ? stemText : nullptr, columnSelector,
+                                     rowSelector, blockSelector, plotMode);
   static_assert(sizeof(jint) == sizeof(std::int32_t), "the answer is an int array");
   env->SetIntArrayRegion(answer, 0, kAnswerInts, reinterpret_cast<const jint*>(&iAnswer));
   return env->NewStringUTF(succeeded ? returnMessage : sErrorDetail);
@@ -156,8 +185,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject,
   return result;
 }
 
-// The native side of tessaline.NativeAnalysis.run(String, int, int, int, int, int[]): analyses the file
-// at path exactly as Tessaline.domain(1, path, "", ...) does, and fills answer with the answer of
+// The native side of tessaline.NativeAnalysis.run(byte[], byte[], int, int, int, int, int[]): analyses
+// the file whose path is the bytes of path (UTF-8, as the system names it) as Tessaline.domain(1,
+// path, "", ...) does, but with the pictures at the bytes of stem followed by "_<tag>_Lane<k>.bmp", or
+// none when stem is null (fAnalyse); and fills answer with the answer of
 // entry/Answer.h, its error word the error the call ended in (0 for none). The caller hands an array of
 // the answer's length whose words 0 and 1 already hold the layout and the length; any other array is
 // refused before anything is read or written, with an IllegalStateException that names both layouts.
@@ -165,17 +196,18 @@ extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject,
 // nothing and writes nothing to standard error, and leaves the library as it was at load but for the
 // pictures written before it. Calls from several threads run one after another, as for
 // Tessaline.domain. Returns null, with any exception the virtual machine raised, when the path or the
-// array is null, the array is refused, the path cannot be converted, or the result string cannot be
-// made.
-extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
+// array is null, the array is refused, or the result string cannot be made.
+extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass,
+                                                                       jbyteArray path,
+                                                                       jbyteArray stem,
                                                                        jint columnSelector,
                                                                        jint rowSelector,
                                                                        jint blockSelector,
                                                                        jint plotMode,
                                                                        jintArray answer) {
   SysLock();
-  const jstring result =
-      fLockedTypedCall(env, path, columnSelector, rowSelector, blockSelector, plotMode, answer);
+  const jstring result = fLockedTypedCall(env, path, stem, columnSelector, rowSelector,
+                                          blockSelector, plotMode, answer);
   SysUnlock();
   return result;
 }

@@ -12,7 +12,9 @@ extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject,
                                                            jint columnSelector, jint rowSelector,
                                                            jint blockSelector, jint plotMode);
 
-extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass, jstring path,
+extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass,
+                                                                       jbyteArray path,
+                                                                       jbyteArray stem,
                                                                        jint columnSelector,
                                                                        jint rowSelector,
                                                                        jint blockSelector,

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "entry/Answer.h"
+#include "input/ReadNotes.h"
 #include "platform/Result.h"
 
 namespace {
@@ -70,6 +71,19 @@ void fWriteLayout(std::FILE* out) {
   TESSALINE_CALL("RUN", run);
   TESSALINE_CALL("COMMON", common);
   TESSALINE_CALL("LANE", lanes);
+  TESSALINE_CALL("READ_MARK", read.markSkipped);
+  TESSALINE_CALL("READ_UNKNOWN_NAMES", read.unknownNames);
+  TESSALINE_CALL("READ_UNKNOWN_NAME_ENTRY", read.unknownNameEntry);
+  TESSALINE_CALL("READ_UNKNOWN_NAME_ENTRIES", read.unknownNameEntries);
+  TESSALINE_CALL("READ_MISSING_COLUMNS", read.missingColumns);
+  TESSALINE_CALL("READ_NO_FINAL_LINE_END", read.noFinalLineEnd);
+  TESSALINE_CALL("READ_LINES_WITHOUT_VALUE", read.linesWithoutValue);
+  TESSALINE_CALL("READ_ROWS_BEYOND_GRID", read.rowsBeyondGrid);
+  TESSALINE_CALL("READ_SETTINGS_WITHOUT_ROW", read.settingsWithoutRow);
+  TESSALINE_CALL("READ_SETTINGS_MEASURED_TWICE", read.settingsMeasuredTwice);
+  TESSALINE_CALL("READ_FILE_TIME_KNOWN", read.fileTimeKnown);
+  TESSALINE_CALL("READ_FILE_TIME_LOW", read.fileTimeLow);
+  TESSALINE_CALL("READ_FILE_TIME_HIGH", read.fileTimeHigh);
   TESSALINE_CALL("TEXT_BYTES", text.bytes);
   TESSALINE_CALL("TEXT_ENTRIES", text.entries);
   TESSALINE_CALL("TEXT_DATA", text.data);
@@ -111,6 +125,10 @@ void fWriteLayout(std::FILE* out) {
   fConstant(out, "The next setting's value is not 0", "MARGIN_NON_ZERO", kMarginNonZero);
   fConstant(out, "The next setting has no row", "MARGIN_NO_ROW", kMarginNoRow);
   fConstant(out, "The next setting lies beyond the plotted counts", "MARGIN_EDGE", kMarginEdge);
+  fConstant(out, "READ_MISSING_COLUMNS: no CM column", "MISSING_CM", kMissingCm);
+  fConstant(out, "READ_MISSING_COLUMNS: no C1 column", "MISSING_C1", kMissingC1);
+  fConstant(out, "READ_MISSING_COLUMNS: no C2 column", "MISSING_C2", kMissingC2);
+  fConstant(out, "Header names the answer keeps as text entries, at most", "NOTED_NAMES", kNotedNames);
   std::fputs("}\n", out);
 }
 

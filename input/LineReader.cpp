@@ -13,6 +13,7 @@ char ReadLineBuffer[kReadBlock + kReadSlack];
 char* ReadLineCurPtr = ReadLineBuffer;
 std::int32_t ReadLineCurLen = 0;
 bool ReadLineFailed = false;
+bool ReadLineUnended = false;
 
 namespace {
 
@@ -38,6 +39,24 @@ bool fHoldsZero(const char* text, std::int64_t bytes) {
 void ReadLineInit() {
   ReadLineCurLen = 0;
   ReadLineFailed = false;
+  ReadLineUnended = false;
+}
+
+// Reads the first block, as ReadLine would, and steps over a byte-order mark that opens it.
+bool ReadLineSkipMark(std::FILE* stream) {
+  if (ReadLineCurLen == 0) {
+    const long long stored = SysReadBlock(stream, ReadLineBuffer, kReadBlock);
+    ReadLineFailed = ReadLineFailed || stored < 0;
+    ReadLineCurLen = stored < 0 ? 0 : static_cast<std::int32_t>(stored);
+    ReadLineCurPtr = ReadLineBuffer;
+    iLastFeed = ReadLineCurLen - 1;
+    while (iLastFeed >= 0 && ReadLineBuffer[iLastFeed] != '\n') --iLastFeed;
+  }
+  static constexpr unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
+  if (ReadLineCurLen < 3 || std::memcmp(ReadLineCurPtr, kMark, sizeof kMark) != 0) return false;
+  ReadLineCurPtr += 3;
+  ReadLineCurLen -= 3;
+  return true;
 }
 
 // Hands out the next line of stream, cut to size - 1 bytes.
@@ -55,6 +74,7 @@ int ReadLine(std::FILE* stream, char* line, int size) {
       ReadLineCurLen = stored < 0 ? 0 : static_cast<std::int32_t>(stored);
       if (ReadLineCurLen == 0) {
         if (count == 0) return -1;
+        ReadLineUnended = true;
         break;
       }
       ReadLineCurPtr = ReadLineBuffer;

@@ -16,7 +16,7 @@ constexpr int kReadBlock = TESSALINE_READ_BLOCK;
 #else
 constexpr int kReadBlock = 64 << 10;
 #endif
-static_assert(kReadBlock > 0, "the reader reads at least one byte at a time");
+static_assert(kReadBlock >= 3, "the first block holds a whole byte-order mark");
 
 // Bytes after the block that the stream never fills, so that eight bytes may be loaded from any byte of
 // the block.
@@ -35,9 +35,19 @@ extern std::int32_t ReadLineCurLen;
 // the stream; the caller that has read to the end asks here whether it was one.
 extern bool ReadLineFailed;
 
+// Whether the last line ReadLine handed out since ReadLineInit ended with the stream rather than with a
+// line feed: the file may have been cut off.
+extern bool ReadLineUnended;
+
 // Resets the reader so that the next ReadLine starts a new stream; what was left of the last one is
-// discarded, and ReadLineFailed is cleared.
+// discarded, and ReadLineFailed and ReadLineUnended are cleared.
 void ReadLineInit();
+
+// Right after ReadLineInit: reads the stream's first block and, when it starts with the UTF-8
+// byte-order mark EF BB BF, steps over those three bytes so that the first line starts after them.
+// Returns whether it did. A mark anywhere else is left as data, as is a start of fewer than three
+// bytes that only begins like one. A failed read counts as the end, as for ReadLine.
+bool ReadLineSkipMark(std::FILE* stream);
 
 // Copies the next line of stream into line (at most size - 1 bytes and a terminator; the rest of a longer
 // line is consumed and dropped) and returns the line's full length, less one when a carriage return that

@@ -25,6 +25,7 @@
 
 #include "input/LineBytes.h"
 #include "input/LineReader.h"
+#include "input/ReadNotes.h"
 #include "input/Table.h"
 #include "platform/Result.h"
 
@@ -202,18 +203,31 @@ void fBindBare(int firstColumn, std::int32_t position) {
   *kTableColumns[c].minimum = kBareMinimum;
 }
 
-// Binds the columns that the fields of a header line name.
+// Binds the columns that the fields of a header line name, and notes each name that is none of the
+// format's (kTableColumns' names, "At" and "Bo", whether or not the last two bind anything).
 void fReadHeader(char* line) {
   char field[kFieldChars + 1];
   char* rest = line;
   for (std::int32_t position = 0; *rest != '\0'; ++position) {
+    char* const start = rest;
     fSplit(&rest, ',', field, kFieldChars, 0);
+    bool known = fSameName(field, kBareAttenuation) || fSameName(field, kBareBoost);
     if (fSameName(field, kBareAttenuation)) fBindBare(kFirstAttenuationColumn, position);
     if (fSameName(field, kBareBoost)) fBindBare(kFirstBoostColumn, position);
     for (int c = 0; c < kColumns; ++c) {
       for (const char* name : kTableColumns[c].headerNames) {
-        if (name != nullptr && fSameName(field, name)) fBindColumn(c, position);
+        if (name != nullptr && fSameName(field, name)) {
+          fBindColumn(c, position);
+          known = true;
+        }
       }
+    }
+    if (!known) {
+      // The name once more, longer than a field keeps it (only this one line is split twice).
+      char name[kNotedNameBytes + 2];
+      char* again = start;
+      fSplit(&again, ',', name, kNotedNameBytes + 1, 0);
+      fNoteUnknownName(name);
     }
   }
   fBuildFieldLookup();
@@ -654,6 +668,8 @@ int fReadLines(std::FILE* stream, char* line, int size) {
   iTable = 0;
   iInputLine = 0;
   ReadLineInit();
+  fClearReadNotes();
+  iMarkSkipped = ReadLineSkipMark(stream);
   while (ReadLine(stream, line, size) != -1) {
     ++iInputLine;
     procline(line, iInputLine);

@@ -65,8 +65,9 @@ void procline(char* line, int lineNumber);
 int proclineBlock(int lineNumber, int size);
 
 // Reads stream, an eye-monitor file, into the measurement table as a call reads its input, and returns
-// the number of lines read. The row count, the line count (iInputLine) and the line reader start
-// afresh; every line ReadLine hands out into line (size bytes) goes to procline with its number, line
+// the number of lines read. The row count, the line count (iInputLine), the line reader and the notes
+// of input/ReadNotes start afresh; a UTF-8 byte-order mark that opens the stream is stepped over
+// (iMarkSkipped), so that line 1 starts after it; every line ReadLine hands out into line (size bytes) goes to procline with its number, line
 // 1 as the header, and after each the data lines that proclineBlock takes. A read error ends the lines
 // like the end of the stream (the stream's error indicator tells it); a full table ends the call as
 // procline does.

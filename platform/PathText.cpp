@@ -60,6 +60,21 @@ int fMutf8ToUtf16(const char* text, std::uint16_t* out, int size) {
              (static_cast<std::uint32_t>(at[1] & 0x3F) << 6) | (at[2] & 0x3F);
       if (code < 0x800) return -1;  // overlong
       at += 3;  // a surrogate stands for itself: UTF-16 keeps the pair as the JVM split it
+    } else if ((at[0] & 0xF8) == 0xF0 && fIsContinuation(at[1]) && fIsContinuation(at[2]) &&
+               fIsContinuation(at[3])) {
+      // Plain UTF-8's four-byte form, as the typed entry hands paths over: one character beyond
+      // U+FFFF, written as its pair of surrogates. F0 9F 98 80 is U+1F600, which is 0xD83D 0xDE00:
+      // 0x1F600 - 0x10000 = 0x0F600, whose upper ten bits 0x03D and lower ten 0x200 go under
+      // 0xD800 and 0xDC00.
+      code = (static_cast<std::uint32_t>(at[0] & 0x07) << 18) |
+             (static_cast<std::uint32_t>(at[1] & 0x3F) << 12) |
+             (static_cast<std::uint32_t>(at[2] & 0x3F) << 6) | (at[3] & 0x3F);
+      if (code < 0x10000 || code > 0x10FFFF) return -1;  // overlong, or beyond Unicode
+      at += 4;
+      if (length + 2 >= size) return -1;
+      out[length++] = static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10));
+      out[length++] = static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      continue;
     } else {
       return -1;
     }

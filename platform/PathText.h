@@ -1,10 +1,10 @@
 // platform/PathText.h
 //
 // Paths as the virtual machine spells them, turned into what the system's file functions read. Every
-// text of a call stays in the JVM's modified UTF-8 (U+0000 as the two bytes C0 80, a character beyond
-// U+FFFF as two three-byte surrogates); only where a file is touched is its path converted: to plain
-// UTF-8 for Linux, to UTF-16 for the wide functions of Windows. Both conversions are plain code, the
-// same on every build.
+// text of a call stays as it came: the JVM's modified UTF-8 (U+0000 as the two bytes C0 80, a character
+// beyond U+FFFF as two three-byte surrogates) from Tessaline.domain, plain UTF-8 from the typed entry;
+// only where a file is touched is its path converted: to plain UTF-8 for Linux, to UTF-16 for the wide
+// functions of Windows. Both conversions are plain code, the same on every build.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +19,8 @@ constexpr int kNativePathSize = 512;
 int fMutf8ToUtf8(const char* text, char* out, int size);
 
 // Writes text as UTF-16 into out (size units, terminator included) and returns its length in units.
-// Returns -1 when text is not valid modified UTF-8 (a stray or missing continuation byte, an overlong
-// form, a four-byte sequence), holds an encoded U+0000, or the result does not fit.
+// Takes modified UTF-8 and plain UTF-8 alike: a character beyond U+FFFF may come as two three-byte
+// surrogates or as one four-byte sequence, and becomes a surrogate pair either way. Returns -1 when
+// text is neither (a stray or missing continuation byte, an overlong form, a four-byte sequence
+// beyond U+10FFFF), holds an encoded U+0000, or the result does not fit.
 int fMutf8ToUtf16(const char* text, std::uint16_t* out, int size);

@@ -52,7 +52,7 @@ foreach(case IN LISTS TESSALINE_JAR_CASES)
 endforeach()
 
 # The JUnit tests, compiled against the host's classes and JUnit's API.
-set(TESSALINE_JUNIT_CLASSES AnalysisTest AnalysisErrorTest EyeMonitorTest InputCheckTest
+set(TESSALINE_JUNIT_CLASSES AnalysisTest AnalysisErrorTest EyeMonitorTest InputCheckTest WarningsTest
     NativeLoaderTest LoaderClassLoadersTest)
 # The library's error table, written from platform/Result.h for the tests that hold AnalysisError
 # and the README to it.

@@ -389,7 +389,8 @@ TEST_F(EntryAnswer, HoldsTheSummaryAndThePicturePaths) {
 }
 
 // The text region takes entries until it is full: the one that no longer fits whole is cut before a
-// character it would split, and one whose length no longer fits is left out; both are counted.
+// character it would split, and one whose length no longer fits is left out; both are counted. Every
+// entry is modified UTF-8 whatever bytes it was given.
 TEST_F(EntryAnswer, TheTextRegionCutsOnlyAtWholeCharacters) {
   const std::string euro = "\xE2\x82\xAC";  // U+20AC, three bytes
   const std::string nul = "\xC0\x80";        // U+0000 in modified UTF-8, two bytes
@@ -404,7 +405,16 @@ TEST_F(EntryAnswer, TheTextRegionCutsOnlyAtWholeCharacters) {
   const Case cases[] = {
       {"two entries", {"a" + euro, nul + "b"}, {"a" + euro, nul + "b"}, {1, 2}, 0},
       {"an empty entry", {"", "x"}, {"", "x"}, {1, 2}, 0},
-      {"exactly full", {big, "12345" + euro.substr(0, 1)}, {big, "12345" + euro.substr(0, 1)}, {1, 2}, 0},
+      {"exactly full", {big, "123" + euro}, {big, "123" + euro}, {1, 2}, 0},
+      // Bytes that start no character of modified UTF-8 become U+FFFD (EF BF BD), three bytes each.
+      {"a lead byte without its continuation", {"a\xE2z"}, {"a\xEF\xBF\xBDz"}, {1}, 0},
+      {"a stray continuation byte, Latin-1", {"\x80" "caf\xE9"}, {"\xEF\xBF\xBD" "caf\xEF\xBF\xBD"}, {1}, 0},
+      {"an overlong form", {"\xC1\x81"}, {"\xEF\xBF\xBD\xEF\xBF\xBD"}, {1}, 0},
+      // A four-byte character of plain UTF-8 becomes its two surrogates, as the JVM writes it.
+      {"beyond U+FFFF", {"\xF0\x9F\x98\x80"}, {"\xED\xA0\xBD\xED\xB8\x80"}, {1}, 0},
+      {"surrogates stay", {"\xED\xA0\xBD\xED\xB8\x80"}, {"\xED\xA0\xBD\xED\xB8\x80"}, {1}, 0},
+      {"a replaced byte that no longer fits", {big, "123\xE2\xE2"}, {big, "123\xEF\xBF\xBD"}, {1, 2}, 1},
+      {"a four-byte character that no longer fits", {big, "1\xF0\x9F\x98\x80"}, {big, "1"}, {1, 2}, 1},
       {"cut before a three-byte character", {big, "1234" + euro + "z"}, {big, "1234"}, {1, 2}, 1},
       {"cut before a two-byte character", {big, "12345" + nul}, {big, "12345"}, {1, 2}, 1},
       {"cut between whole characters", {big, euro + euro + "z"}, {big, euro + euro}, {1, 2}, 1},

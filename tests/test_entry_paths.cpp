@@ -64,7 +64,7 @@ TEST(PathText, ToUtf8JoinsSurrogatePairsAndKeepsEveryOtherByte) {
   EXPECT_EQ(fToUtf8(kModifiedName, static_cast<int>(kUtf8Name.size())), "<fails>");
 }
 
-TEST(PathText, ToUtf16TakesValidModifiedUtf8Only) {
+TEST(PathText, ToUtf16TakesValidModifiedAndPlainUtf8) {
   const std::vector<std::uint16_t> fails = {0xFFFF};
   struct Case {
     std::string text;
@@ -77,7 +77,11 @@ TEST(PathText, ToUtf16TakesValidModifiedUtf8Only) {
       {"a\xC0\x80", fails},          // U+0000
       {"\xC1\x81", fails},           // an overlong "A"
       {"\xE0\x81\x81", fails},       // an overlong three-byte form
-      {kUtf8Name, fails},            // a four-byte sequence is not modified UTF-8
+      {kUtf8Name, {'J', 'o', 's', 0xE9, '_', 0x4E2D, '_', 0xD83D, 0xDE00}},  // the plain form
+      {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},  // U+10FFFF, the last character
+      {"\xF4\x90\x80\x80", fails},  // beyond U+10FFFF
+      {"\xF0\x8F\xBF\xBF", fails},  // an overlong four-byte form of U+FFFF
+      {"\xF0\x9F\x98", fails},       // a four-byte form cut short
       {"caf\xE9", fails},            // a lead byte without its continuation
       {"\x80", fails},               // a stray continuation byte
       {"\xE4\xB8", fails},           // cut short
@@ -86,6 +90,8 @@ TEST(PathText, ToUtf16TakesValidModifiedUtf8Only) {
   for (const Case& c : cases) EXPECT_EQ(fToUtf16(c.text), c.units) << c.text;
   EXPECT_EQ(fToUtf16("abc", 4), (std::vector<std::uint16_t>{'a', 'b', 'c'}));
   EXPECT_EQ(fToUtf16("abcd", 4), fails);
+  EXPECT_EQ(fToUtf16("a\xF0\x9F\x98\x80", 4), (std::vector<std::uint16_t>{'a', 0xD83D, 0xDE00}));
+  EXPECT_EQ(fToUtf16("ab\xF0\x9F\x98\x80", 4), fails);  // the pair does not fit
 }
 
 class RunDriverPaths : public ::testing::Test {

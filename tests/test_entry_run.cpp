@@ -348,7 +348,8 @@ TEST_F(RunDriverDeath, FailuresEndTheProcessWithTheirError) {
       {"block selector -1", "axis.txt", "cm,c1,c2,LnErs0\n1,1,1,0\n", 1, 0, -1, 2,
        "ERROR: Invalid axis selector: -1\n"},
       {"picture path too long", stem250 + ".txt", "cm,c1,c2,LnErs0\n1,1,1,0\n", 1, 0, 2, 2,
-       "ERROR: Cannot open output file: " + (stem250 + "_lnerr_Lane0.bmp").substr(0, 255) + "\n"},
+       ("ERROR: Cannot open output file: the picture path is longer than 255 bytes: " + stem250 +
+        "_lnerr_Lane0.bmp").substr(0, kReturnMessageSize - 1)},
   };
   for (const FatalCase& c : cases) {
     if (c.text != nullptr) writeFile(c.input, c.text);

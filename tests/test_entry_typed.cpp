@@ -95,20 +95,35 @@ struct TypedOutcome {
   std::string contract;  // empty when kept, else what was broken
 };
 
+// The stems a typed call may be given: kBesideInput for the input's own (its path without ".txt", as
+// the typed API makes it for pictures beside the input), kNoPictures for none (a null array).
+const char* const kBesideInput = "<beside the input>";
+const char* const kNoPictures = "<no pictures>";
+
+// The picture stem beside the input at path: the path without a final ".txt".
+std::string besideStem(const std::string& path) {
+  const bool txt = path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
+  return txt ? path.substr(0, path.size() - 4) : path;
+}
+
 TypedOutcome typedCall(const std::string& path, int columnSelector = 1, int rowSelector = 0,
-                       int blockSelector = 2, int plotMode = kLaneErrors) {
+                       int blockSelector = 2, int plotMode = kLaneErrors,
+                       const std::string& stem = kBesideInput) {
   fakejni::Env env;
-  fakejni::FakeString input(path);
+  fakejni::FakeByteArray input(path);
+  fakejni::FakeByteArray stemBytes(stem == kBesideInput ? besideStem(path) : stem);
+  const bool pictures = stem != kNoPictures;
   fakejni::FakeIntArray answer(kAnswerInts);
   prepareAnswer(&answer);
   const int unexpected = fakejni::record().unexpectedCalls;
   const int strings = fakejni::record().newStringCalls;
   const int throws = fakejni::record().throws;
   const jstring result = Java_tessaline_NativeAnalysis_run(
-      env.get(), nullptr, input.get(), columnSelector, rowSelector, blockSelector, plotMode,
-      answer.get());
+      env.get(), nullptr, input.get(), pictures ? stemBytes.get() : nullptr, columnSelector,
+      rowSelector, blockSelector, plotMode, answer.get());
   TypedOutcome outcome{fakejni::text(result), answer.ints, ""};
-  if (input.gets != 1 || input.releases != 1 || input.misuses != 0) outcome.contract += " path";
+  if (input.gets != (path.empty() ? 0 : 1)) outcome.contract += " path";
+  if (stemBytes.gets != (pictures && !stemBytes.bytes.empty() ? 1 : 0)) outcome.contract += " stem";
   if (answer.lengths < 1 || answer.gets != 1 || answer.sets != 1) outcome.contract += " answer array";
   if (fakejni::record().throws != throws) outcome.contract += " an exception";
   if (fakejni::record().newStringCalls - strings != 1) outcome.contract += " result string";
@@ -383,7 +398,7 @@ TEST_F(EntryTyped, RefusedCallsRunNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fakejni::Env env;
-    fakejni::FakeString path("four.txt");
+    fakejni::FakeByteArray path("four.txt");
     fakejni::FakeIntArray answer(c.arrayLength < 0 ? 0 : static_cast<std::size_t>(c.arrayLength));
     if (c.arrayLength > 0) answer.ints[0] = c.word0;
     if (c.arrayLength > 1) answer.ints[1] = c.word1;
@@ -391,7 +406,7 @@ TEST_F(EntryTyped, RefusedCallsRunNothing) {
     const int unexpected = fakejni::record().unexpectedCalls;
     const int throws = fakejni::record().throws;
     const jstring result = Java_tessaline_NativeAnalysis_run(
-        env.get(), nullptr, c.path ? path.get() : nullptr, 1, 0, 2, kLaneErrors,
+        env.get(), nullptr, c.path ? path.get() : nullptr, nullptr, 1, 0, 2, kLaneErrors,
         c.arrayLength < 0 ? nullptr : answer.get());
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(path.gets, 0);

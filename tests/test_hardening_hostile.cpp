@@ -182,9 +182,9 @@ std::vector<HostileCase> HostileCases() {
                      "",
                      {"in_lnerr_Lane0.bmp", "in_lnerr_Lane1.bmp", "in_lnerr_Lane2.bmp", "in_lnerr_Lane3.bmp"}});
   }
-  // A byte-order mark is part of the first name, so cm stays unbound.
+  // A byte-order mark at the very start is stepped over, so cm binds as without it.
   cases.push_back({"byte_order_mark", "\xEF\xBB\xBF" "cm,c1,c2,l0\n1,2,3,0\n", 2, 0,
-                   "CM: 0-0, C1: 0-2, C2: 0-3\n\n" + Folder("byte_order_mark") + lane0 + "\n", "",
+                   "CM: 0-1, C1: 0-2, C2: 0-3\n\n" + Folder("byte_order_mark") + lane0 + "\n", "",
                    {"in_lnerr_Lane0.bmp"}});
   {
     // Isolated zeros in every plane: 896 candidates of radius 1, more than the 256 of a fixed list.
@@ -299,8 +299,10 @@ TEST(HostilePaths, EndTheCallWithTheirError) {
       // A folder is not an input, on any platform.
       {"hostile/paths/folder.txt", Fatal("Unable to open Eye Monitor file", "hostile/paths/folder.txt")},
       {tooLong, Fatal("Unable to open Eye Monitor file", tooLong).substr(0, kReturnMessageSize - 1)},
-      // The picture path in the error text is cut to the 255 characters its buffer holds.
-      {longName, Fatal("Cannot open output file", longPicture.substr(0, kPathSize - 1))},
+      // The detail names the limit; the error text is cut to the 299 characters it holds.
+      {longName, Fatal("Cannot open output file",
+                       "the picture path is longer than 255 bytes: " + longPicture)
+                     .substr(0, kReturnMessageSize - 1)},
   };
   for (const PathCase& c : cases) {
     ChildCall call;

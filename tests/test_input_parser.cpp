@@ -208,7 +208,11 @@ TEST_F(Parser, HeaderNamesBindColumns) {
       {"cm,,Run", {{"iFrun", &iFrun, 2}, {"iVrun", &iVrun, 1}}},
       {"c m,\"cm\",\xEF\xBB\xBF" "c1,cmcmcmcmcmcmcmcmcm,cm1",
        {{"iVcm", &iVcm, 0}, {"iVc1", &iVc1, 0}}},
-      {"\xEF\xBB\xBF" "cm", {{"iVcm", &iVcm, 0}}},  // a byte-order mark belongs to the first name
+      // A byte-order mark that opens the file is stepped over; only that one, and only there.
+      {"\xEF\xBB\xBF" "cm", {{"iVcm", &iVcm, 1}, {"iFcm", &iFcm, 0}}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "cm,c1", {{"iVcm", &iVcm, 0}, {"iVc1", &iVc1, 1}}},
+      {" \xEF\xBB\xBF" "cm,c1", {{"iVcm", &iVcm, 0}, {"iVc1", &iVc1, 1}}},
+      {"\xEF\xBB" "cm,c1", {{"iVcm", &iVcm, 0}, {"iVc1", &iVc1, 1}}},  // a mark cut short
       {"LnErs4,BER,l,LnErs", {{"iLastErrVl", &iLastErrVl, 0}, {"iMaxLane", &iMaxLane, 0}}},
   };
   for (const Case& c : cases) {

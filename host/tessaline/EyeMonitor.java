@@ -9,12 +9,14 @@
 package tessaline;
 
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
+import java.nio.file.FileSystems;
 import java.nio.file.Path;
-import java.util.ArrayList;
+import java.nio.file.attribute.BasicFileAttributes;
 import java.util.List;
 import java.util.Objects;
 
@@ -30,7 +32,8 @@ import java.util.Objects;
  *
  * <p>Each analysis writes one BMP picture per lane with data beside the input file, named after it
  * without a final {@code .txt}, the plot mode's tag and the lane: {@code run/data_lnerr_Lane0.bmp}
- * and so on. Calls from several threads run one after another, and each gives what it would give in
+ * and so on; {@link AnalysisOptions#pictures(Pictures)} puts them into another folder under the same
+ * names, or asks for none. Calls from several threads run one after another, and each gives what it would give in
  * a fresh process, whatever files earlier calls read.
  *
  * <p>What can be seen before the call (a null argument, an input that is missing, unreadable or not
@@ -44,8 +47,8 @@ import java.util.Objects;
  */
 public final class EyeMonitor {
   /**
-   * The longest path the library holds, in bytes of the JVM's modified UTF-8: the input path, and
-   * each picture path. A longer one is refused with a {@link PathTooLongException}.
+   * The longest path the library holds, in bytes of UTF-8 as the library receives it: the input
+   * path, and each picture path. A longer one is refused with a {@link PathTooLongException}.
    */
   public static final int PATH_LIMIT = 255;
 
@@ -116,11 +119,10 @@ public final class EyeMonitor {
    *     anything else that is no regular file (links are followed), or the pictures' folder is no
    *     folder; the reason says which
    * @throws PathTooLongException when the path of {@code file}, or that of a picture, is longer than
-   *     the library holds ({@link #PATH_LIMIT} bytes of modified UTF-8); its file is that path
+   *     the library holds ({@link #PATH_LIMIT} bytes of UTF-8); its file is that path
    * @throws IllegalArgumentException when {@code file} or the pictures' folder belongs to another
    *     file system than the default one (a zip file system, say), whose paths the library cannot
    *     open
-   * @throws UnsupportedOperationException in this build for pictures other than beside the input
    * @throws UnsatisfiedLinkError when the library cannot be loaded; each call tries again, and the
    *     error's cause is the first failure
    * @throws AnalysisException when the analysis fails inside the library
@@ -131,52 +133,68 @@ public final class EyeMonitor {
     Objects.requireNonNull(file, "file");
     Objects.requireNonNull(mode, "mode");
     Objects.requireNonNull(options, "options");
-    if (!options.pictures().equals(Pictures.besideInput())) {
-      throw new UnsupportedOperationException("pictures other than beside the input");
-    }
     String path = file.toString();
     InputCheck.requireRegularFile(file);
     if (!Files.isReadable(file)) throw new AccessDeniedException(path);
-    List<Path> pictures = pictureCandidates(path, mode);
     checkLength(path, false);
+    String stem = pictureStem(file, options.pictures());
     // Every picture path is as long as lane 0's: that is the first one too long.
-    checkLength(pictures.get(0).toString(), true);
+    if (stem != null) checkLength(stem + pictureEnding(mode, 0), true);
 
-    NativeAnalysis.Outcome outcome =
-        NativeAnalysis.call(path, options.column().selector(), options.row().selector(),
-                            options.block().selector(), mode.number());
+    NativeAnalysis.Outcome outcome = NativeAnalysis.call(
+        path.getBytes(StandardCharsets.UTF_8),
+        stem == null ? null : stem.getBytes(StandardCharsets.UTF_8), options.column().selector(),
+        options.row().selector(), options.block().selector(), mode.number());
     AnalysisError error = outcome.error();
-    if (error != null) throw new AnalysisException(error, outcome.text(), outcome.written());
+    if (error != null) {
+      throw new AnalysisException(error, outcome.text(), outcome.written(), outcome.fileDate(),
+                                  outcome.warnings());
+    }
     return outcome.analysis(file, mode, List.of(options.column(), options.row(), options.block()));
   }
 
-  // Returns the path of each lane's picture for the input path and mode, lane 0 first: the input
-  // path without a final ".txt", the mode's tag and the lane.
-  private static List<Path> pictureCandidates(String path, PlotMode mode) {
-    String stem = path.endsWith(".txt") ? path.substring(0, path.length() - 4) : path;
-    List<Path> pictures = new ArrayList<>();
-    for (int lane = 0; lane < LANES; ++lane) {
-      pictures.add(Path.of(stem + "_" + mode.tag() + "_Lane" + lane + ".bmp"));
+  // Returns the pictures' paths without their ending (pictureEnding) for file and pictures: the
+  // input path without a final ".txt" beside the input, the folder and that name for a folder, and
+  // null for none. Throws, for a folder, what InputCheck throws for an input but that it must be a
+  // folder.
+  private static String pictureStem(Path file, Pictures pictures) throws IOException {
+    if (!pictures.written()) return null;
+    String path = file.toString();
+    if (pictures.folder().isEmpty()) return withoutTxt(path);
+    Path folder = pictures.folder().get();
+    if (folder.getFileSystem() != FileSystems.getDefault()) {
+      throw new IllegalArgumentException("the library writes pictures into the default file system "
+                                         + "only: " + folder);
     }
-    return pictures;
+    BasicFileAttributes attributes = Files.readAttributes(folder, BasicFileAttributes.class);
+    if (!attributes.isDirectory()) {
+      throw new FileSystemException(folder.toString(), null, "is no folder, for the pictures");
+    }
+    Path name = file.getFileName();
+    return folder.resolve(withoutTxt(name == null ? path : name.toString())).toString();
+  }
+
+  // Returns text without a final ".txt" (lower case only, as the library takes it off).
+  private static String withoutTxt(String text) {
+    return text.endsWith(".txt") ? text.substring(0, text.length() - 4) : text;
+  }
+
+  // Returns what follows the stem in the path of lane's picture: the mode's tag and the lane.
+  private static String pictureEnding(PlotMode mode, int lane) {
+    return "_" + mode.tag() + "_Lane" + lane + ".bmp";
   }
 
   // Throws a PathTooLongException for path, an input path or (picture) a picture path, when it
-  // takes more bytes of modified UTF-8 than the library holds.
+  // takes more bytes of UTF-8 than the library holds.
   private static void checkLength(String path, boolean picture) throws PathTooLongException {
-    long bytes = modifiedUtf8Length(path);
+    long bytes = utf8Length(path);
     if (bytes > PATH_LIMIT) throw new PathTooLongException(path, bytes, picture);
   }
 
-  // Returns the bytes text takes in the JVM's modified UTF-8, as the library receives a path: the
-  // character U+0000 takes two bytes, every other character up to U+007F one, up to U+07FF two, and
-  // every other UTF-16 unit three (so a character beyond U+FFFF, a pair of them, six).
-  static long modifiedUtf8Length(String text) {
-    long bytes = 0;
-    for (int k = 0; k < text.length(); ++k) {
-      char c = text.charAt(k);
-      bytes += c != 0 && c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    }
-    return bytes;
+  // Returns the bytes text takes in UTF-8, as the library receives a path: a character up to U+007F
+  // one, up to U+07FF two, up to U+FFFF three, beyond it (a pair of surrogates) four; a lone
+  // surrogate, which UTF-8 cannot hold, goes as "?" and takes one.
+  static long utf8Length(String text) {
+    return text.getBytes(StandardCharsets.UTF_8).length;
   }
 }

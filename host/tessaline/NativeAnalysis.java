@@ -14,6 +14,9 @@ import java.io.ByteArrayInputStream;
 import java.io.DataInputStream;
 import java.io.IOException;
 import java.nio.file.Path;
+import java.time.Instant;
+import java.time.OffsetDateTime;
+import java.time.ZoneId;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
@@ -24,12 +27,14 @@ import java.util.TreeMap;
 final class NativeAnalysis {
   private NativeAnalysis() {}
 
-  // Analyses the file at path (the selectors 0 CM, 1 C1, 2 C2; mode 0 attenuation, 1 boost, 2 lane
-  // errors) and fills answer, an array of AnswerLayout.LENGTH ints whose words 0 and 1 hold
-  // AnswerLayout.LAYOUT and LENGTH. Returns the result text, or the error's detail after a failure.
-  // Throws IllegalStateException, having run nothing, when the library answers in another layout.
-  static native String run(String path, int columnSelector, int rowSelector, int blockSelector,
-                           int plotMode, int[] answer);
+  // Analyses the file whose path is the bytes of path (the selectors 0 CM, 1 C1, 2 C2; mode 0
+  // attenuation, 1 boost, 2 lane errors), writes its pictures at the bytes of stem followed by
+  // "_<tag>_Lane<k>.bmp" (none for a null stem), and fills answer, an array of AnswerLayout.LENGTH
+  // ints whose words 0 and 1 hold AnswerLayout.LAYOUT and LENGTH. Returns the result text, or the
+  // error's detail after a failure. Throws IllegalStateException, having run nothing, when the
+  // library answers in another layout.
+  static native String run(byte[] path, byte[] stem, int columnSelector, int rowSelector,
+                           int blockSelector, int plotMode, int[] answer);
 
   // Returns an answer array for run: AnswerLayout.LENGTH ints, the layout and the length in words 0
   // and 1.
@@ -109,7 +114,63 @@ final class NativeAnalysis {
                           answer[AnswerLayout.LARGEST_C2], attenuation, boost,
                           range(AnswerLayout.RUN), written(), rows, columns, blocks,
                           answer[AnswerLayout.REPEAT] != 0, lanes, setting(AnswerLayout.COMMON),
-                          text, input, mode, axes, Optional.empty(), List.of());
+                          text, input, mode, axes, fileDate(), warnings());
+    }
+
+    // Returns the file's modification time as the library read it, at the offset of the default time
+    // zone; empty where the caption's date is empty.
+    Optional<OffsetDateTime> fileDate() {
+      if (answer[AnswerLayout.READ_FILE_TIME_KNOWN] == 0) return Optional.empty();
+      long seconds = (long) answer[AnswerLayout.READ_FILE_TIME_HIGH] << 32
+                     | (answer[AnswerLayout.READ_FILE_TIME_LOW] & 0xFFFFFFFFL);
+      return Optional.of(OffsetDateTime.ofInstant(Instant.ofEpochSecond(seconds),
+                                                  ZoneId.systemDefault()));
+    }
+
+    // Returns the warnings of the reading, in the order of WarningCode: a flag or a count above 0
+    // of the answer's read part makes one.
+    List<Warning> warnings() {
+      List<Warning> warnings = new ArrayList<>();
+      if (answer[AnswerLayout.READ_MARK] != 0) {
+        warnings.add(new Warning(WarningCode.BYTE_ORDER_MARK, ""));
+      }
+      int unknown = answer[AnswerLayout.READ_UNKNOWN_NAMES];
+      if (unknown > 0) {
+        List<String> texts = texts();
+        int first = answer[AnswerLayout.READ_UNKNOWN_NAME_ENTRY];
+        int kept = answer[AnswerLayout.READ_UNKNOWN_NAME_ENTRIES];
+        if (kept < 0 || kept > AnswerLayout.NOTED_NAMES || (kept > 0 && first < 1)
+            || first - 1 + kept > texts.size()) {
+          throw new IllegalStateException("no " + kept + " header names at entry " + first
+                                          + " of the answer");
+        }
+        StringBuilder names = new StringBuilder(String.join(", ", texts.subList(
+            Math.max(first - 1, 0), Math.max(first - 1, 0) + kept)));
+        if (unknown > kept) names.append(", \u2026 (").append(unknown).append(" in all)");
+        warnings.add(new Warning(WarningCode.UNKNOWN_HEADERS, names.toString()));
+      }
+      int missing = answer[AnswerLayout.READ_MISSING_COLUMNS];
+      if (missing != 0) {
+        List<String> which = new ArrayList<>();
+        if ((missing & AnswerLayout.MISSING_CM) != 0) which.add("CM");
+        if ((missing & AnswerLayout.MISSING_C1) != 0) which.add("C1");
+        if ((missing & AnswerLayout.MISSING_C2) != 0) which.add("C2");
+        warnings.add(new Warning(WarningCode.MISSING_COLUMNS, String.join(", ", which)));
+      }
+      if (answer[AnswerLayout.READ_NO_FINAL_LINE_END] != 0) {
+        warnings.add(new Warning(WarningCode.NO_FINAL_LINE_END, ""));
+      }
+      count(warnings, WarningCode.ROWS_BEYOND_GRID, AnswerLayout.READ_ROWS_BEYOND_GRID);
+      count(warnings, WarningCode.SETTINGS_WITHOUT_ROW, AnswerLayout.READ_SETTINGS_WITHOUT_ROW);
+      count(warnings, WarningCode.SETTINGS_MEASURED_TWICE,
+            AnswerLayout.READ_SETTINGS_MEASURED_TWICE);
+      count(warnings, WarningCode.LINES_WITHOUT_VALUE, AnswerLayout.READ_LINES_WITHOUT_VALUE);
+      return warnings;
+    }
+
+    // Adds a warning of code with the count at word at as its detail, when that count is above 0.
+    private void count(List<Warning> warnings, WarningCode code, int at) {
+      if (answer[at] > 0) warnings.add(new Warning(code, Integer.toString(answer[at])));
     }
 
     // The range at word at; empty when the summary does not show it.
@@ -171,7 +232,9 @@ final class NativeAnalysis {
           planes.add(new Plane(c2, answer[at + AnswerLayout.LANE_SCORE + c2], planeZeros));
         }
       }
-      return new LaneAnalysis(lane, picture(texts, answer[at + AnswerLayout.LANE_PICTURE]), best,
+      Path picture = answer[at + AnswerLayout.LANE_WRITTEN] != 0
+          ? picture(texts, answer[at + AnswerLayout.LANE_PICTURE]) : null;
+      return new LaneAnalysis(lane, picture, best,
                               answer[at + AnswerLayout.LANE_MARKED] != 0,
                               optional(at + AnswerLayout.LANE_HAS_ATTENUATION,
                                        at + AnswerLayout.LANE_ATTENUATION),
@@ -211,13 +274,14 @@ final class NativeAnalysis {
   }
 
   // Loads the library unless it is loaded (each call tries again after a failed load, which throws
-  // UnsatisfiedLinkError), then calls it. Throws IllegalStateException when the library refuses the
-  // array or answers in another layout, or returns no text.
-  static Outcome call(String path, int columnSelector, int rowSelector, int blockSelector,
-                      int plotMode) {
+  // UnsatisfiedLinkError), then calls it on the path and picture stem (null: no pictures) as bytes.
+  // Throws IllegalStateException when the library refuses the array or answers in another layout, or
+  // returns no text.
+  static Outcome call(byte[] path, byte[] stem, int columnSelector, int rowSelector,
+                      int blockSelector, int plotMode) {
     NativeLoader.load();
     int[] answer = newAnswer();
-    String text = run(path, columnSelector, rowSelector, blockSelector, plotMode, answer);
+    String text = run(path, stem, columnSelector, rowSelector, blockSelector, plotMode, answer);
     Outcome outcome = new Outcome(text == null ? "" : text, answer);
     if (text == null) {
       throw new IllegalStateException("the loaded TessalineInterface returned no text");

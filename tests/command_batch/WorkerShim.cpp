@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 namespace {
 
-using RunCall = jstring (*)(JNIEnv*, jclass, jstring, jint, jint, jint, jint, jintArray);
+using RunCall = jstring (*)(JNIEnv*, jclass, jbyteArray, jbyteArray, jint, jint, jint, jint, jintArray);
 
 // Returns the real library's typed entry; ends the process when it cannot be had.
 RunCall fRealRun() {
@@ -38,18 +39,23 @@ RunCall fRealRun() {
 }  // namespace
 
 extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* env, jclass type,
-                                                                       jstring path, jint column,
+                                                                       jbyteArray path,
+                                                                       jbyteArray stem, jint column,
                                                                        jint row, jint block,
                                                                        jint plotMode,
                                                                        jintArray answer) {
-  const char* text = path != nullptr ? env->GetStringUTFChars(path, nullptr) : nullptr;
-  const bool kill = text != nullptr && std::strstr(text, "kill-me") != nullptr;
-  const bool slow = text != nullptr && std::strstr(text, "slow") != nullptr;
-  if (text != nullptr) env->ReleaseStringUTFChars(path, text);
+  std::string text;
+  if (path != nullptr) {
+    text.resize(static_cast<std::size_t>(env->GetArrayLength(path)));
+    env->GetByteArrayRegion(path, 0, static_cast<jsize>(text.size()),
+                            reinterpret_cast<jbyte*>(text.data()));
+  }
+  const bool kill = text.find("kill-me") != std::string::npos;
+  const bool slow = text.find("slow") != std::string::npos;
   if (kill) std::raise(SIGKILL);
   if (slow) {
     const timespec wait{0, 300000000L};
     nanosleep(&wait, nullptr);
   }
-  return fRealRun()(env, type, path, column, row, block, plotMode, answer);
+  return fRealRun()(env, type, path, stem, column, row, block, plotMode, answer);
 }

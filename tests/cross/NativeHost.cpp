@@ -3,8 +3,8 @@
 // A program that stands in for the virtual machine: it loads a build's library (TessalineInterface.dll,
 // or libTessalineInterface.so), finds both entry points under each of their export names, and calls
 // one of them through a JNI environment of its own that offers only what the entry points may use:
-// the three string functions, and for the typed entry GetArrayLength, GetIntArrayRegion and
-// SetIntArrayRegion, on an answer array of this build's layout (entry/Answer.h). The cross
+// the three string functions, and for the typed entry GetArrayLength, GetByteArrayRegion,
+// GetIntArrayRegion and SetIntArrayRegion, on the path and picture stem as bytes and an answer array of this build's layout (entry/Answer.h). The cross
 // tests (tests/windows_wine.cmake, tests/aarch64_qemu.cmake) run it under Wine or qemu, and built for
 // this machine on its own native for the reference of the typed calls.
 //
@@ -20,7 +20,8 @@
 //   answer: <the answer's ints, separated by blanks>
 //
 // An input path of "hex:" and hexadecimal digits passes the bytes they spell, exactly as a JVM would
-// hand over a path beyond ASCII (modified UTF-8), whatever the command line's own encoding.
+// hand over a path beyond ASCII (modified UTF-8 as a string, UTF-8 as the typed API's bytes), whatever
+// the command line's own encoding. The typed calls write their pictures beside the input.
 // Exits 0 when all went well (a typed call that reports an error included), 2 on a wrong command line
 // or a library that cannot be loaded or lacks an export name, 3 when the library breaks the JNI
 // contract (an unexpected JNI function, a string not released or released twice, an array region
@@ -62,7 +63,7 @@ constexpr int kSlotCount = sizeof(JNINativeInterface_) / sizeof(void*);
 #if defined(_WIN32) && !defined(_WIN64)
 const char* const kDomainNames[] = {"Java_Tessaline_domain", "Java_Tessaline_domain@36"};
 const char* const kTypedNames[] = {"Java_tessaline_NativeAnalysis_run",
-                                   "Java_tessaline_NativeAnalysis_run@32"};
+                                   "Java_tessaline_NativeAnalysis_run@36"};
 #else
 const char* const kDomainNames[] = {"Java_Tessaline_domain"};
 const char* const kTypedNames[] = {"Java_tessaline_NativeAnalysis_run"};
@@ -71,7 +72,8 @@ const char* const kTypedNames[] = {"Java_tessaline_NativeAnalysis_run"};
 // The entry points as the virtual machine sees them, in the platform's JNI calling convention.
 using DomainFunction = jstring(JNICALL*)(JNIEnv*, jclass, jint, jstring, jstring, jint, jint, jint,
                                          jint);
-using TypedFunction = jstring(JNICALL*)(JNIEnv*, jclass, jstring, jint, jint, jint, jint, jintArray);
+using TypedFunction = jstring(JNICALL*)(JNIEnv*, jclass, jbyteArray, jbyteArray, jint, jint, jint, jint,
+                                        jintArray);
 
 // A Java string of this host: its modified UTF-8 bytes and what the DLL did with them.
 struct HostString {
@@ -80,11 +82,23 @@ struct HostString {
   int releases = 0;  // ReleaseStringUTFChars calls with this string and its own bytes
 };
 
+// Which kind an array of this host is: the first member of each, so that GetArrayLength tells them
+// apart.
+enum class HostArrayKind { kInts, kBytes };
+
 // A Java int array of this host: its ints and what the library did with them.
 struct HostIntArray {
+  HostArrayKind kind = HostArrayKind::kInts;
   std::vector<jint> ints;
   int sets = 0;        // SetIntArrayRegion calls
   bool whole = false;  // the last one set every int
+};
+
+// A Java byte array of this host, as the typed entry takes a path: its bytes and the reads of them.
+struct HostByteArray {
+  HostArrayKind kind = HostArrayKind::kBytes;
+  std::string bytes;
+  int gets = 0;  // GetByteArrayRegion calls
 };
 
 JNIEnv_ hostEnv;
@@ -155,7 +169,20 @@ HostIntArray* fHostArray(jarray a) { return reinterpret_cast<HostIntArray*>(a); 
 jsize JNICALL fGetArrayLength(JNIEnv* env, jarray a) {
   if (env != &hostEnv) fBroken("GetArrayLength with a foreign environment");
   if (a == nullptr) fBroken("GetArrayLength with a null array");
+  if (*reinterpret_cast<HostArrayKind*>(a) == HostArrayKind::kBytes) {
+    return static_cast<jsize>(reinterpret_cast<HostByteArray*>(a)->bytes.size());
+  }
   return static_cast<jsize>(fHostArray(a)->ints.size());
+}
+
+void JNICALL fGetByteArrayRegion(JNIEnv* env, jbyteArray a, jsize start, jsize length, jbyte* to) {
+  if (env != &hostEnv) fBroken("GetByteArrayRegion with a foreign environment");
+  HostByteArray* array = reinterpret_cast<HostByteArray*>(a);
+  if (array == nullptr || array->kind != HostArrayKind::kBytes || start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > array->bytes.size())
+    fBroken("GetByteArrayRegion outside the array");
+  std::memcpy(to, array->bytes.data() + start, static_cast<std::size_t>(length));
+  ++array->gets;
 }
 
 void JNICALL fGetIntArrayRegion(JNIEnv* env, jintArray a, jsize start, jsize length, jint* to) {
@@ -248,17 +275,23 @@ void fDomainCalls(DomainFunction domain, int calls, char** argv) {
 // mode of the second form of the command line, and prints each call's error, text and answer.
 void fTypedCalls(TypedFunction run, char** argv, int first, int argc) {
   for (int at = first; at < argc; ++at) {
-    HostString path;
-    path.utf = fArgumentBytes(argv[at]);
+    HostByteArray path, stem;
+    path.bytes = fArgumentBytes(argv[at]);
+    // The pictures beside the input, as the typed API asks for them by default: the path without
+    // ".txt".
+    const std::size_t size = path.bytes.size();
+    const bool txt = size >= 4 && path.bytes.compare(size - 4, 4, ".txt") == 0;
+    stem.bytes = txt ? path.bytes.substr(0, size - 4) : path.bytes;
     HostIntArray answer;
     answer.ints.assign(kAnswerInts, 0);
     answer.ints[offsetof(RunAnswer, layout) / sizeof(jint)] = kAnswerLayout;
     answer.ints[offsetof(RunAnswer, length) / sizeof(jint)] = kAnswerInts;
     const std::size_t madeBefore = madeStrings.size();
-    jstring result = run(&hostEnv, nullptr, reinterpret_cast<jstring>(&path), std::atoi(argv[3]),
-                         std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                         reinterpret_cast<jintArray>(&answer));
-    if (path.gets != 1 || path.releases != 1) fBroken("the path must be converted once and released once");
+    jstring result = run(&hostEnv, nullptr, reinterpret_cast<jbyteArray>(&path),
+                         reinterpret_cast<jbyteArray>(&stem), std::atoi(argv[3]), std::atoi(argv[4]),
+                         std::atoi(argv[5]), std::atoi(argv[6]), reinterpret_cast<jintArray>(&answer));
+    if (path.gets != (path.bytes.empty() ? 0 : 1) || stem.gets != (stem.bytes.empty() ? 0 : 1))
+      fBroken("the path and the stem must be read once each");
     if (answer.sets != 1 || !answer.whole) fBroken("the whole answer must be set once");
     if (madeStrings.size() != madeBefore + 1 || result != reinterpret_cast<jstring>(madeStrings.back()))
       fBroken("the result must be the one string made by NewStringUTF");
@@ -297,6 +330,7 @@ int main(int argc, char** argv) {
   hostFunctions.NewStringUTF = fNewStringUTF;
   hostFunctions.GetArrayLength = fGetArrayLength;
   hostFunctions.GetIntArrayRegion = fGetIntArrayRegion;
+  hostFunctions.GetByteArrayRegion = fGetByteArrayRegion;
   hostFunctions.SetIntArrayRegion = fSetIntArrayRegion;
   hostEnv.functions = &hostFunctions;
 

@@ -36,8 +36,12 @@ struct FakeString {
   jstring get() { return reinterpret_cast<jstring>(this); }
 };
 
+// What kind of array a fake array is: its first member, so that GetArrayLength tells them apart.
+enum class ArrayKind { kInts, kBytes };
+
 // A Java int array of the fake virtual machine and what the entry point did with it.
 struct FakeIntArray {
+  ArrayKind kind = ArrayKind::kInts;
   std::vector<jint> ints;
   std::atomic<int> lengths{0};  // GetArrayLength calls
   std::atomic<int> gets{0};     // GetIntArrayRegion calls inside the array
@@ -45,6 +49,16 @@ struct FakeIntArray {
 
   explicit FakeIntArray(std::size_t length) : ints(length) {}
   jintArray get() { return reinterpret_cast<jintArray>(this); }
+};
+
+// A Java byte array of the fake virtual machine, as the typed entry takes a path.
+struct FakeByteArray {
+  ArrayKind kind = ArrayKind::kBytes;
+  std::vector<jbyte> bytes;
+  std::atomic<int> gets{0};  // GetByteArrayRegion calls inside the array
+
+  explicit FakeByteArray(const std::string& text = "") : bytes(text.begin(), text.end()) {}
+  jbyteArray get() { return reinterpret_cast<jbyteArray>(this); }
 };
 
 // A lock of a flag, which every C++ runtime has (some Windows cross compilers give no std::mutex).
@@ -120,8 +134,23 @@ inline jsize JNICALL fGetArrayLength(JNIEnv*, jarray a) {
     ++record().unexpectedCalls;
     return 0;
   }
+  if (*reinterpret_cast<ArrayKind*>(a) == ArrayKind::kBytes) {
+    return static_cast<jsize>(reinterpret_cast<FakeByteArray*>(a)->bytes.size());
+  }
   ++fakeArray(a)->lengths;
   return static_cast<jsize>(fakeArray(a)->ints.size());
+}
+
+// A region outside the array is counted as an unexpected call and reads nothing.
+inline void JNICALL fGetByteArrayRegion(JNIEnv*, jbyteArray a, jsize start, jsize length, jbyte* to) {
+  FakeByteArray* array = reinterpret_cast<FakeByteArray*>(a);
+  if (array == nullptr || to == nullptr || start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > array->bytes.size()) {
+    ++record().unexpectedCalls;
+    return;
+  }
+  std::memcpy(to, array->bytes.data() + start, static_cast<std::size_t>(length));
+  ++array->gets;
 }
 
 // A region outside the array is what a JVM answers with an ArrayIndexOutOfBoundsException: it is
@@ -181,6 +210,7 @@ inline const JNINativeInterface_* table() {
     f.NewStringUTF = fNewStringUTF;
     f.GetArrayLength = fGetArrayLength;
     f.GetIntArrayRegion = fGetIntArrayRegion;
+    f.GetByteArrayRegion = fGetByteArrayRegion;
     f.SetIntArrayRegion = fSetIntArrayRegion;
     f.FindClass = fFindClass;
     f.ThrowNew = fThrowNew;

@@ -211,7 +211,8 @@ void ModelReadFile(const std::uint8_t* data, std::size_t size) {
   static char line[kLineBufferSize];
   m.table = 0;
   m.lines = 0;
-  std::size_t at = 0;
+  // A UTF-8 byte-order mark that opens the file is no part of its first line.
+  std::size_t at = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
   while (ModelReadLine(data, size, &at, line) != -1) fProcline(line, ++m.lines);
   if (m.table < kTableRows) fRow(m.table);  // the row after the last one: no line may store into it
 }

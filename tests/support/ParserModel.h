@@ -21,8 +21,8 @@ int ModelReadLine(const std::uint8_t* data, std::size_t size, std::size_t* at, c
 // holds when the model first looks at the row.
 void ModelTakeState();
 
-// Reads the bytes into the model as a call reads its input: the row and line counts start from 0, and
-// every line that ModelReadLine gives is parsed with its number, line 1 as the header. The model's rows
+// Reads the bytes into the model as a call reads its input: the row and line counts start from 0, a
+// UTF-8 byte-order mark (EF BB BF) at the very start is skipped, and every line that ModelReadLine gives is parsed with its number, line 1 as the header. The model's rows
 // start from the table's cells, so the model reads a file before the library reads it.
 void ModelReadFile(const std::uint8_t* data, std::size_t size);
 

@@ -148,12 +148,15 @@ std::string fInFolder(std::string text, const std::string& folder) {
 // One typed call on the folder's input; *text gets the string it returned.
 void fTypedCall(const std::string& folder, std::string* text) {
   fakejni::Env env;
-  fakejni::FakeString input(SysFaultInput(folder));
+  const std::string path = SysFaultInput(folder);
+  fakejni::FakeByteArray input(path);
+  // The pictures beside the input: its path without ".txt".
+  fakejni::FakeByteArray stem(path.substr(0, path.size() - 4));
   fakejni::FakeIntArray answer(kAnswerInts);
   answer.ints[0] = kAnswerLayout;  // the layout and the length, as the typed API writes them
   answer.ints[1] = kAnswerInts;
-  *text = fakejni::text(Java_tessaline_NativeAnalysis_run(env.get(), nullptr, input.get(), 1, 0, 2,
-                                                           kLaneErrors, answer.get()));
+  *text = fakejni::text(Java_tessaline_NativeAnalysis_run(env.get(), nullptr, input.get(), stem.get(),
+                                                           1, 0, 2, kLaneErrors, answer.get()));
 }
 
 // What a call without faults gives: its result text ("@" for its folder) and its pictures; made once,

@@ -114,15 +114,15 @@ class AnalysisTest {
                      "layout 3 (words 0/1: " + later + "/" + (length + 4) + ", " + (length + 4)
                      + " ints)"),
         new Mismatch("this layout, another length word", length, AnswerLayout.LAYOUT, length - 1,
-                     "layout 2 (words 0/1: " + AnswerLayout.LAYOUT + "/" + (length - 1) + ", "
+                     "layout 3 (words 0/1: " + AnswerLayout.LAYOUT + "/" + (length - 1) + ", "
                      + length + " ints)"),
         new Mismatch("this layout, a shorter array", length - 1, AnswerLayout.LAYOUT, length,
-                     "layout 2 (words 0/1: " + AnswerLayout.LAYOUT + "/" + length + ", "
+                     "layout 3 (words 0/1: " + AnswerLayout.LAYOUT + "/" + length + ", "
                      + (length - 1) + " ints)"),
         new Mismatch("no layout at all", length, -1, 0,
                      "an unknown layout (words 0/1: -1/0, " + length + " ints)"),
     };
-    String ours = "this API reads layout 2 (words 0/1: " + AnswerLayout.LAYOUT + "/" + length + ")";
+    String ours = "this API reads layout 3 (words 0/1: " + AnswerLayout.LAYOUT + "/" + length + ")";
     for (Mismatch c : cases) {
       int[] answer = new int[c.length];
       answer[0] = c.word0;

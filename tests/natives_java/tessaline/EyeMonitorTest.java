@@ -139,9 +139,10 @@ class EyeMonitorTest {
     for (int length : new int[] {AnswerLayout.LENGTH - 24, AnswerLayout.LENGTH}) {
       int[] answer = new int[length];
       IllegalStateException e = assertThrows(IllegalStateException.class,
-          () -> NativeAnalysis.run(file.toString(), 1, 0, 2, 2, answer));
+          () -> NativeAnalysis.run(file.toString().getBytes(java.nio.charset.StandardCharsets.UTF_8),
+                                   null, 1, 0, 2, 2, answer));
       assertEquals("the answer array is of layout 1, unnumbered (words 0/1: 0/0, " + length
-                   + " ints long); this TessalineInterface answers in layout 2 (words 0/1: "
+                   + " ints long); this TessalineInterface answers in layout 3 (words 0/1: "
                    + AnswerLayout.LAYOUT + "/" + AnswerLayout.LENGTH + ")", e.getMessage());
       assertTrue(Arrays.stream(answer).allMatch(word -> word == 0), "the array stays as it was");
     }
@@ -246,7 +247,7 @@ class EyeMonitorTest {
         () -> EyeMonitor.analyse(wide, PlotMode.BOOST));
     assertEquals(List.of(wide.toString(), false, prefix.length() + 2L * 200 + 1 + 4,
                          "the input path takes " + longInput.bytes()
-                         + " bytes of modified UTF-8, more than the 255 the library holds"),
+                         + " bytes of UTF-8, more than the 255 the library holds"),
                  List.of(longInput.getFile(), longInput.isPicture(), longInput.bytes(),
                          longInput.getReason()));
     PathTooLongException longPicture = assertThrows(PathTooLongException.class,
@@ -267,20 +268,20 @@ class EyeMonitorTest {
     assertThrows(AccessDeniedException.class, () -> EyeMonitor.analyse(input, PlotMode.BOOST));
   }
 
-  // Each case: a text, with {XXXX} for the UTF-16 unit XXXX, and the bytes it takes in the JVM's
-  // modified UTF-8, as the library receives a path and as the length check counts it.
+  // Each case: a text, with {XXXX} for the UTF-16 unit XXXX, and the bytes it takes in UTF-8, as the
+  // library receives a path from the typed API and as the length check counts it.
   @ParameterizedTest(name = "{0}")
   @CsvSource(delimiter = '|', textBlock = """
       empty                          | ''                 | 0
       ASCII                          | run/a.txt          | 9
-      U+0000 takes two               | a{0000}b           | 4
+      U+0000 takes one               | a{0000}b           | 3
       U+007F takes one               | {007F}             | 1
       U+0080 and U+07FF take two     | {0080}{07FF}       | 4
       U+0800 and U+FFFF take three   | {0800}{FFFF}       | 6
-      beyond U+FFFF takes six        | {D83D}{DE00}       | 6
-      lone surrogate takes three     | {D83D}             | 3
+      beyond U+FFFF takes four       | {D83D}{DE00}       | 4
+      lone surrogate goes as ?       | {D83D}             | 1
       """)
-  void countsModifiedUtf8(String what, String written, long bytes) {
+  void countsUtf8(String what, String written, long bytes) {
     StringBuilder text = new StringBuilder();
     for (int k = 0; k < written.length(); ++k) {
       if (written.charAt(k) == '{') {
@@ -290,6 +291,6 @@ class EyeMonitorTest {
         text.append(written.charAt(k));
       }
     }
-    assertEquals(bytes, EyeMonitor.modifiedUtf8Length(text.toString()), what);
+    assertEquals(bytes, EyeMonitor.utf8Length(text.toString()), what);
   }
 }

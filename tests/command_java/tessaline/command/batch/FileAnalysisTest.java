@@ -2,8 +2,8 @@
 //
 // What the command makes of the inputs the typed API refuses before it calls the library: each is
 // named as the library names it, by the kind of refusal, never guessed from a message. The library's
-// 255 bytes are counted in the JVM's modified UTF-8, in which U+0000 takes two bytes and a character
-// beyond U+FFFF six (four in UTF-8). None of these cases reaches the library.
+// 255 bytes are counted in UTF-8, as the typed API hands a path over, in which a character beyond
+// U+FFFF takes four bytes. None of these cases reaches the library.
 
 package tessaline.command.batch;
 
@@ -24,7 +24,7 @@ import tessaline.PlotMode;
 
 class FileAnalysisTest {
   private static final int LIMIT = 255;                   // the bytes the library holds
-  private static final String SMILE = "\ud83d\ude00";     // U+1F600: 4 bytes of UTF-8, 6 modified
+  private static final String SMILE = "\ud83d\ude00";     // U+1F600: 4 bytes of UTF-8
 
   private record Case(String what, String input, PlotMode mode, List<Integer> axes,
                       AnalysisError error, String detail) {}
@@ -43,15 +43,15 @@ class FileAnalysisTest {
   @Test
   void namesWhatTheApiRefusesAsTheLibraryWould(@TempDir Path folder) throws IOException {
     String prefix = folder + "/";
-    // The input fits in UTF-8 but not in modified UTF-8.
-    int smiles = (LIMIT - utf8(prefix) - 4) / 4;
+    // The input is beyond the limit by one character beyond U+FFFF, though it has fewer UTF-16
+    // units than the limit.
+    int smiles = (LIMIT - utf8(prefix) - 4) / 4 + 1;
     String wideInput = touch(folder.resolve(SMILE.repeat(smiles) + ".txt"));
-    assertTrue(utf8(wideInput) <= LIMIT && prefix.length() + 6 * smiles + 4 > LIMIT, wideInput);
-    // The input fits in modified UTF-8, its pictures' paths (12 bytes longer) do not.
-    int fewer = (LIMIT - prefix.length() - 4) / 6;
-    String widePictures = touch(folder.resolve("w/" + SMILE.repeat(fewer - 1) + ".txt"));
-    assertTrue(prefix.length() + 2 + 6 * (fewer - 1) + 4 <= LIMIT
-               && prefix.length() + 2 + 6 * (fewer - 1) + 16 > LIMIT, widePictures);
+    assertTrue(utf8(wideInput) > LIMIT && wideInput.length() <= LIMIT, wideInput);
+    // The input fits, its pictures' paths (12 bytes longer) do not.
+    int fewer = (LIMIT - utf8(prefix) - 2 - 4) / 4;
+    String widePictures = touch(folder.resolve("w/" + SMILE.repeat(fewer) + ".txt"));
+    assertTrue(utf8(widePictures) <= LIMIT && utf8(widePictures) + 12 > LIMIT, widePictures);
     // The same with ASCII names, and an ASCII input too long.
     String nearLimit = touch(folder.resolve("n".repeat(LIMIT - 4 - prefix.length()) + ".txt"));
     String tooLong = touch(folder.resolve("d".repeat(200)).resolve("f".repeat(60) + ".txt"));
