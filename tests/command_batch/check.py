@@ -679,9 +679,13 @@ def case_pictures_folder(opts):
     expect_equal(pictures_below(pics), sorted(expected), "the pictures in DIR")
     expect_equal(pictures_below(folder), sorted("arch/pics/" + n for n in expected),
                  "the pictures anywhere (none beside the inputs)")
-    for sub in ["", "arch", "arch/station01", "arch/station01/2027-01-15", "lone", "abs"]:
+    # DIR was there already (it holds planted.txt) and keeps its mode; what was made is owner-only.
+    expect_equal(oct(os.stat(pics).st_mode & 0o777), oct(0o755), "DIR's permissions, kept")
+    top = absolute.lstrip("/").split("/")[0]
+    for sub in ["arch", "arch/station01", "arch/station01/2027-01-15", "lone", top,
+                os.path.dirname(absolute).lstrip("/")]:
         mode = os.stat(os.path.join(pics, sub)).st_mode & 0o777
-        expect_equal(oct(mode), oct(0o700), "the new folder %s's permissions" % (sub or "DIR"))
+        expect_equal(oct(mode), oct(0o700), "the new folder %s's permissions" % sub)
     check_report(os.path.join(folder, "rep"), objects)
 
     # The same pictures, byte for byte, as beside the input.
@@ -697,10 +701,13 @@ def case_pictures_folder(opts):
     expect_equal([lane["picture"] for lane in json_lines(one, "one file")[0]["lanes"]],
                  [os.path.join(folder, "one", "lone", "x_lnerr_Lane%d.bmp" % k) for k in (0, 1)],
                  "one file's pictures")
+    for sub in ("one", "one/lone"):
+        expect_equal(oct(os.stat(os.path.join(folder, sub)).st_mode & 0o777), oct(0o700),
+                     "the new folder %s's permissions" % sub)
 
     # --no-pictures: none written, null in the JSON, empty in the CSV.
     for args in (["arch/station01", "--jobs", "2", "--report", "rep-none"], ["lone/x.txt"]):
-        shutil.rmtree(os.path.join(folder, "arch", "pics"))
+        shutil.rmtree(os.path.join(folder, "arch", "pics"), ignore_errors=True)
         for old in pictures_below(folder):
             os.remove(os.path.join(folder, old))
         process = run(opts, args + ["--no-pictures", "--json"], folder)
@@ -889,7 +896,11 @@ def case_warnings_json(opts):
                                                         for c1 in range(8)),
               ["MISSING_COLUMNS"]),
              ("cut.txt", clean[:-1], ["NO_FINAL_LINE_END"]),
-             ("beyond.txt", clean + "20,0,0,0\n", ["ROWS_BEYOND_GRID"]),
+             # CM 20 lies beyond the 16 CM settings plotted at most; on a full 16 x 8 grid it
+             # leaves no setting without a row.
+             ("beyond.txt", "cm,c1,c2,LnErs0\n" + "".join("%d,%d,0,0\n" % (cm, c1) for cm in range(16)
+                                                          for c1 in range(8)) + "20,0,0,0\n",
+              ["ROWS_BEYOND_GRID"]),
              ("holes.txt", head + "\n" + "".join(rows.splitlines(True)[:60]), ["SETTINGS_WITHOUT_ROW"]),
              ("twice.txt", clean + "0,0,0,0\n", ["SETTINGS_MEASURED_TWICE"]),
              ("empty_lines.txt", clean + "\n\n", ["LINES_WITHOUT_VALUE"])]
@@ -909,6 +920,7 @@ def case_warnings_json(opts):
     expect_equal(objects["missing.txt"]["warnings"][0]["detail"], "C2", "the missing column")
     expect_equal(objects["holes.txt"]["warnings"][0]["detail"], "4", "the settings without a row")
     expect_equal(objects["twice.txt"]["warnings"][0]["detail"], "1", "the settings measured twice")
+    expect_equal(objects["beyond.txt"]["warnings"][0]["detail"], "1", "the rows beyond the grid")
     plain = {k: v for k, v in objects["clean.txt"].items() if k not in ("input", "lanes", "fileDate")}
     marked = {k: v for k, v in objects["mark.txt"].items() if k not in ("input", "lanes", "fileDate",
                                                                         "warnings")}

@@ -729,11 +729,11 @@ def applies(table, paths, name):
 
 
 def check_table(table, outputs):
-    """Every field of the outputs ({what: (object, graded)}) is in the table with its type, every
-    field of the table is in some output, and each is there or absent as the table's last column
-    says."""
+    """Every field of the outputs ({what: (object, graded, with --fields)}) is in the table with its
+    type, every field of the table is in some output, and each is there or absent as the table's
+    last column says."""
     seen = set()
-    for what, (value, graded) in outputs.items():
+    for what, (value, graded, fielded) in outputs.items():
         paths = flatten(value)
         for path, types in paths.items():
             expect(path in table, "%s: field %s is not in the README's table" % (what, path))
@@ -748,7 +748,8 @@ def check_table(table, outputs):
                 continue
             wanted = {"never": True, "on an error": not failed, "on success": failed,
                       "without `--require-radius`": graded,
-                      "on an error or without `--require-radius`": graded and not failed}.get(absent)
+                      "on an error or without `--require-radius`": graded and not failed,
+                      "without `--fields`": fielded}.get(absent)
             if wanted is None:
                 # "when `best` is null": the field lies inside that one, which applies() found there.
                 null = re.fullmatch(r"when `(\w+)` is null", absent)
@@ -792,13 +793,13 @@ def case_readme_json(opts):
     stage(fixture(opts, "header.txt"), folder, "header.txt")
     stage(fixture(opts, "small.txt"), folder, "blocked/small.txt")
     os.makedirs(os.path.join(folder, "blocked/small_lnerr_Lane1.bmp"))
-    outputs = {"the README's example": (printed, graded)}
+    outputs = {"the README's example": (printed, graded, "--fields" in args)}
     for args in (["sample.txt", "--require-radius", "5"], ["repeat.txt"], ["two.txt"],
                  ["header.txt", "--require-radius", "1"], ["blocked/small.txt"],
                  ["sample.txt", "--fields", r"(?<name>[a-z]+)\.txt", "--no-pictures"],
                  ["two.txt", "--fields", "(?<unmatched>x)(?<never>y)?"]):
         outputs[" ".join(args)] = (json.loads(command(opts, args + ["--json"], folder).stdout),
-                                   "--require-radius" in args)
+                                   "--require-radius" in args, "--fields" in args)
     check_table(table, outputs)
     format_number = re.search(r"The object's `format` is (\d+)", section)
     expect(format_number is not None, "the README does not give the format number")
