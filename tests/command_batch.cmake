@@ -19,7 +19,7 @@ target_link_libraries(tessaline_worker_shim PRIVATE ${CMAKE_DL_LIBS})
 set(TESSALINE_BATCH_CASES
     archive interrupt progress_terminal progress_plain statuses page_browser readme_tables
     across_files pictures_folder bad_pictures_and_fields fields_pandas read_only_archive
-    warnings_json)
+    warnings_json picture_path_limit)
 if(TESSALINE_ALL_NATIVES)
   # The batch run as java -jar tessaline.jar, its workers loading the jar's own native.
   list(APPEND TESSALINE_BATCH_CASES jar_command)

@@ -806,6 +806,40 @@ def case_fields_pandas(opts):
     expect_equal(by_day, {"2027-01-15": 6, "2027-01-16": 6}, "pandas: files analysed by day")
 
 
+def case_picture_path_limit(opts):
+    """A file whose pictures fit beside it but not under --pictures DIR, past the library's 255
+    bytes: that file fails with an error that names the limit, alone and in a batch, in the JSON
+    and in summary.csv, and the batch's other files are analysed."""
+    folder = fresh_folder(opts, "picture_path_limit")
+    pics = os.path.join(folder, "p")
+    # arch/ddd.../u.txt takes 220 bytes: its pictures beside it 232, under DIR more than 255.
+    long_input = os.path.join("arch", "d" * (220 - len("arch//u.txt")), "u.txt")
+    eyefiles.write(os.path.join(folder, long_input), 670)
+    eyefiles.write(os.path.join(folder, "arch", "ok.txt"), 671)
+    beside = run(opts, [long_input], folder)
+    expect_equal(beside.returncode, 0, "beside the input: exit status (%s)" % beside.stderr)
+    picture = os.path.join(pics, long_input[:-len(".txt")] + "_lnerr_Lane0.bmp")
+    expect(len(picture.encode()) > 255, "the picture path under DIR is short: %d" % len(picture))
+    detail = "the picture path is longer than 255 bytes: " + picture
+    alone = run(opts, [long_input, "--pictures", "p"], folder)
+    expect_equal((alone.returncode, alone.stderr), (1, "ERROR: Cannot open output file: %s\n" % detail),
+                 "alone: exit status and error line")
+    process = run(opts, ["arch", "--pictures", "p", "--json", "--report", "rep"], folder)
+    expect_equal(process.returncode, 1, "the batch: exit status (%s)" % process.stderr)
+    objects = json_lines(process, "the batch")
+    expect_equal([(o["input"], o.get("error")) for o in objects],
+                 [(long_input, {"name": "CANNOT_OPEN_OUTPUT", "message": "Cannot open output file",
+                                "detail": detail}),
+                  ("arch/ok.txt", None)],
+                 "the batch: the files and their errors")
+    check_report(os.path.join(folder, "rep"), objects)
+    failed = [r for r in read_csv(os.path.join(folder, "rep", "summary.csv")) if r["error"]]
+    expect_equal([(r["file"], r["error"], "longer than 255 bytes" in r["detail"]) for r in failed],
+                 [(long_input, "CANNOT_OPEN_OUTPUT", True)], "summary.csv: the failed row")
+    expect_equal(pictures_below(pics), ["arch/ok_lnerr_Lane%d.bmp" % k for k in (0, 1)],
+                 "the pictures in DIR")
+
+
 def second_user():
     """The command prefix that runs a program as a user id that no account has, and that id; None
     and the reason where that cannot be done (as the loader's tests do)."""

@@ -83,11 +83,12 @@ public final class FileAnalysis {
 
   /**
    * Analyses file in mode with the axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells
-   * and from block to block, its pictures going where pictures says. A selector outside 0 to 2 fails as the library's invalid selector; an
-   * input the API refuses before the call fails as the library would: a text that is no path, a
-   * missing, unreadable or folder input, or one whose path is too long, as an input that cannot be
-   * opened (its detail file as given); a picture path too long as an output that cannot be opened
-   * (its detail that picture's path).
+   * and from block to block, its pictures going where pictures says. A selector outside 0 to 2
+   * fails as the library's invalid selector; an input the API refuses before the call fails as the
+   * library would: a text that is no path, a missing, unreadable or folder input, or one whose path
+   * is too long, as an input that cannot be opened (its detail file as given); a picture path too
+   * long as an output that cannot be opened whose detail names the limit and then that picture's
+   * path, as the library's own refusal reads.
    */
   public static Outcome analyse(String file, PlotMode mode, List<Integer> axes,
                                 Pictures pictures) {
@@ -104,7 +105,12 @@ public final class FileAnalysis {
     } catch (AnalysisException e) {
       return new Failed(e);
     } catch (PathTooLongException e) {
-      if (e.isPicture()) return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, e.getFile(), List.of());
+      if (e.isPicture()) {
+        // Worded as the library words its own refusal of a picture path too long, so that the
+        // error reads the same whichever of the two saw it first.
+        return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, "the picture path is longer than "
+                          + EyeMonitor.PATH_LIMIT + " bytes: " + e.getFile(), List.of());
+      }
       return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
     } catch (InvalidPathException | IOException e) {
       return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
