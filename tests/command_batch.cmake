@@ -4,8 +4,10 @@
 # JVM and its worker JVMs) over folders of generated files and checks their lines, statuses, reports,
 # signals and progress (the progress under a real pseudo-terminal), and opens the report's page in
 # Debian's Chromium through tests/command_batch/page.mjs (puppeteer-core, installed by
-# scripts/install-deps.sh); the README's tables of the batch are checked against real output. A stand-in library (tests/command_batch/WorkerShim.cpp) in front of the
-# real one kills or slows the workers of chosen files. One CTest test per case.
+# scripts/install-deps.sh); the README's tables of the batch are checked against real output, and
+# Analysis.toJson() of a small program (tests/command_batch/ToJson.java) against what --json prints.
+# A stand-in library (tests/command_batch/WorkerShim.cpp) in front of the real one kills or slows the
+# workers of chosen files. One CTest test per case.
 
 find_package(Java 17 REQUIRED COMPONENTS Runtime)
 find_program(TESSALINE_BATCH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -19,7 +21,7 @@ target_link_libraries(tessaline_worker_shim PRIVATE ${CMAKE_DL_LIBS})
 set(TESSALINE_BATCH_CASES
     archive interrupt progress_terminal progress_plain statuses page_browser readme_tables
     across_files pictures_folder bad_pictures_and_fields fields_pandas read_only_archive
-    warnings_json picture_path_limit)
+    warnings_json picture_path_limit to_json)
 if(TESSALINE_ALL_NATIVES)
   # The batch run as java -jar tessaline.jar, its workers loading the jar's own native.
   list(APPEND TESSALINE_BATCH_CASES jar_command)

@@ -840,6 +840,33 @@ def case_picture_path_limit(opts):
                  "the pictures in DIR")
 
 
+def case_to_json(opts):
+    """Analysis.toJson() in a real JVM, as a station application calls it, is the very line --json
+    prints for the same file, mode, axes and place of the pictures: with pictures beside the input,
+    into a folder and none, and with warnings."""
+    folder = fresh_folder(opts, "to_json")
+    eyefiles.write(os.path.join(folder, "in", "x.txt"), 680, lanes=(0, 1, 2))
+    with open(os.path.join(folder, "in", "w.txt"), "w", encoding="utf-8", newline="") as f:
+        f.write("\ufeffcm,c1,c2,LnErs0,Foo\n" + "".join("%d,%d,0,%d,1\n" % (cm, c1, (cm * c1) % 3)
+                                                     for cm in range(5) for c1 in range(9)))
+    program = os.path.join(HERE, "ToJson.java")
+    for file, mode, axes, where, options in (
+            ("in/x.txt", "lnerr", "1,0,2", "beside", []),
+            ("in/x.txt", "att", "0,1,2", "none", ["--no-pictures"]),
+            # The command hands the API its --pictures folder made absolute.
+            ("in/w.txt", "boost", "2,0,1", os.path.join(folder, "p", "in"), ["--pictures", "p"])):
+        what = " ".join([file, mode, axes] + options)
+        printed = run(opts, [file, "--json", "--mode", mode, "--axes", axes] + options, folder)
+        expect_equal(printed.returncode, 0, what + ": --json's exit status (%s)" % printed.stderr)
+        typed = subprocess.run([opts.java, "-Djava.library.path=" + opts.libdir, "-cp", opts.host_jar,
+                                program, file, mode, axes, where], cwd=folder, env=environment(opts),
+                               capture_output=True, encoding="utf-8", timeout=120)
+        expect_equal(typed.returncode, 0, what + ": toJson's exit status (%s)" % typed.stderr)
+        expect_equal(typed.stdout, printed.stdout, what + ": toJson() and --json")
+        o = json.loads(typed.stdout)
+        expect(o["warnings"] if file == "in/w.txt" else not o["warnings"], what + ": the warnings")
+
+
 def second_user():
     """The command prefix that runs a program as a user id that no account has, and that id; None
     and the reason where that cannot be done (as the loader's tests do)."""
