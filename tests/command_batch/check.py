@@ -10,6 +10,7 @@ worker of a file whose path holds "kill-me" and slows one whose path holds "slow
     check.py CASE --java JAVA --host-jar JAR --jar TESSALINE_JAR --libdir DIR --library LIB
              --shim LIB --node NODE --chromium CHROMIUM --fixtures DIR --readme README.md --work DIR
 """
+import collections
 import csv
 import itertools
 import json
@@ -491,9 +492,9 @@ def case_jar_command(opts):
 
 def case_page_browser(opts):
     """The report's page in Debian's Chromium, headless: every picture loads, one entry per analysed
-    and per failed file, the across-files part names the settings the summary gives, hostile file
-    names stay text, no request leaves the report's and the inputs' folders, and the screenshot is
-    not blank."""
+    and per failed file with its warnings, the head counts the files of each warning code, the
+    across-files part names the settings the summary gives, hostile file names stay text, no
+    request leaves the report's and the inputs' folders, and the screenshot is not blank."""
     folder = fresh_folder(opts, "page_browser")
     inputs = os.path.join(folder, "inputs")
     names = ["plain.txt", "<img src=x onerror=\"window.pwned=1\">.txt", "quote'&amp;.txt",
@@ -501,13 +502,19 @@ def case_page_browser(opts):
     for k, name in enumerate(names):
         eyefiles.write(os.path.join(inputs, "sub", name), 400 + k, lanes=(0, 1, 2) if k % 2 else (0, 1))
     with open(os.path.join(inputs, "sub", "nodata.txt"), "w") as f:
-        f.write("cm,c1,c2,LnErs0\n")
+        f.write("cm,c1,c2,LnErs0,Foo")  # a failed file's warnings: an unknown name, no line end
+    with open(os.path.join(inputs, "sub", "warned.txt"), "w", encoding="utf-8") as f:
+        f.write("\ufeffcm,c1,c2,LnErs0,Foo\n" + "".join("%d,%d,0,0,1\n" % (cm, c1)
+                                                     for cm in range(8) for c1 in range(8)))
     report = os.path.join(folder, "report")
     process = run(opts, ["inputs", "--jobs", "3", "--report", "report"], folder)
     expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
     objects = read_jsonl(os.path.join(report, "summary.jsonl"))
-    expected = {"analysed": len(names), "failed": 1, "most": most_error_free(objects),
+    counts = collections.Counter(w["code"] for o in objects for w in o["warnings"])
+    expected = {"analysed": len(names) + 1, "failed": 1, "most": most_error_free(objects),
                 "files": [o["input"] for o in objects],
+                "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
+                "counts": dict(sorted(counts.items())),
                 "allowed": [os.path.realpath(report), os.path.realpath(inputs)]}
     screenshot = os.path.join(folder, "page.png")
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",

@@ -3,12 +3,14 @@
 // Opens a batch report's index.html in Debian's Chromium, headless, through its DevTools protocol
 // (puppeteer-core), and checks it as a person would look at it: every picture loads once scrolled to
 // (natural width above 0), one entry per analysed and per failed file under the files' names as
-// text, the across-files part names the expected setting per lane, no script runs, and no request
-// goes outside the allowed folders. Takes a screenshot. Exits 1 with the reasons when a check fails.
+// text, each entry's warning codes and the head's count of files per code as shown, the across-files
+// part names the expected setting per lane, no script runs, and no request goes outside the allowed
+// folders. Takes a screenshot. Exits 1 with the reasons when a check fails.
 //
 //   node page.mjs CHROMIUM PAGE EXPECTED_JSON SCREENSHOT PROFILE_DIR
 //
 // EXPECTED_JSON: {"analysed": N, "failed": N, "files": [names in order],
+//                 "warnings": [[codes] per file in order], "counts": {"code": files},
 //                 "most": {"lane": ["cm/c1/c2", files]}, "allowed": [folders]}
 import fs from 'node:fs';
 import path from 'node:path';
@@ -69,6 +71,10 @@ try {
     failed: document.querySelectorAll('section.failed').length,
     names: [...document.querySelectorAll('section.file > h3, section.failed > h3')]
                .map(h => h.textContent),
+    warnings: [...document.querySelectorAll('section.file, section.failed')].map(section =>
+        [...section.querySelectorAll('ul.warnings > li > code')].map(c => c.textContent)),
+    counts: Object.fromEntries([...(document.querySelector('header p.warning-counts')?.textContent ?? '')
+        .matchAll(/(\w+) in (\d+) files?/g)].map(m => [m[1], Number(m[2])])),
     scripts: document.scripts.length,
     pwned: typeof window.pwned,
     most: Object.fromEntries([...document.querySelectorAll('p.most')].map(p => [
@@ -81,6 +87,10 @@ try {
          `${entries.failed} entries of failed files, not ${expected.failed}`);
   expect(JSON.stringify(entries.names) === JSON.stringify(expected.files),
          `the entries' names ${JSON.stringify(entries.names)}, not ${JSON.stringify(expected.files)}`);
+  expect(JSON.stringify(entries.warnings) === JSON.stringify(expected.warnings),
+         `the entries' warnings ${JSON.stringify(entries.warnings)}, not ${JSON.stringify(expected.warnings)}`);
+  expect(JSON.stringify(entries.counts) === JSON.stringify(expected.counts),
+         `the head's warnings ${JSON.stringify(entries.counts)}, not ${JSON.stringify(expected.counts)}`);
   expect(entries.scripts === 0 && entries.pwned === 'undefined', 'the page runs a script');
   expect(JSON.stringify(entries.most) === JSON.stringify(expected.most),
          `across files: ${JSON.stringify(entries.most)}, not ${JSON.stringify(expected.most)}`);
