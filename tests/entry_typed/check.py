@@ -381,12 +381,19 @@ def case_command_json(opts):
         expect_equal(process.stderr, "", what + ": standard error")
         printed = json_output(process, 0, what)
         expect(isinstance(printed.pop("format", None), int), what + ": no format number")
-        # The date and warnings are held by the cases of their own; no --fields gives no fields.
+        # No --fields gives no fields; the date is the typed one to the second, with its offset
+        # written out (the typed one prints as OffsetDateTime.toString does).
         expect_equal(printed.pop("fields", None), {}, what + ": the fields without --fields")
-        for member in ("fileDate", "warnings"):
-            expect(member in printed, what + ": no " + member)
-            printed.pop(member)
-        expect_equal(printed, expected_json(typed_analysis(outcome, what), path, "lnerr", axes), what)
+        analysis = typed_analysis(outcome, what)
+        date, typed_date = printed.pop("fileDate", None), analysis.pop("fileDate")
+        expect(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d", date or ""),
+               what + ": fileDate %r" % date)
+        parsed, typed_parsed = (datetime.datetime.fromisoformat(d) for d in (date, typed_date))
+        expect_equal((parsed, parsed.utcoffset()), (typed_parsed.replace(microsecond=0),
+                                                     typed_parsed.utcoffset()), what + ": fileDate")
+        expect_equal(printed.pop("warnings", None), analysis.pop("warnings"), what + ": warnings")
+        analysis.update(fileDate=None, warnings=[])
+        expect_equal(printed, expected_json(analysis, path, "lnerr", axes), what)
         if path.startswith(WIDE_FOLDER):
             # The result text is cut inside the last picture's path; the JSON holds every range.
             expect(not typed_analysis(outcome, what)["resultText"].endswith(".bmp\n"),
