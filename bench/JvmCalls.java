@@ -37,25 +37,27 @@ public class JvmCalls {
     Class.forName(typed ? "tessaline.NativeAnalysis" : "Tessaline");
     System.out.printf(Locale.ROOT, "load %.9f%n", (System.nanoTime() - loadStart) * 1e-9);
 
-    String first = null;
-    String text = null;
+    // Each result is compared with the first by equals, and only the last is turned into text: the
+    // text of a typed Analysis is long, and making it between the calls would have the JIT compile
+    // its string code while a later call runs, whose memory would then count as the call's.
+    Object first = null;
+    Object result = null;
     for (int k = 0; k < calls; ++k) {
       boolean resetPeak = resetPeak();
       long before = statusKiB("VmRSS:");
       long start = System.nanoTime();
-      Object result = typed ? EyeMonitor.analyse(path, mode)
-                            : Tessaline.domain(1, file, "", 1, 0, 2, plotMode);
+      result = typed ? EyeMonitor.analyse(path, mode)
+                     : Tessaline.domain(1, file, "", 1, 0, 2, plotMode);
       long end = System.nanoTime();
       long peak = resetPeak ? Math.max(0, statusKiB("VmHWM:") - before) : 0;
-      text = result.toString();
       System.out.printf(Locale.ROOT, "call %.9f %d%n", (end - start) * 1e-9, peak);
-      if (first == null) first = text;
-      if (!text.equals(first)) {
+      if (first == null) first = result;
+      if (!result.equals(first)) {
         System.out.println("call " + k + " returned another result");
         System.exit(1);
       }
     }
-    System.out.print("text\n" + text);
+    System.out.print("text\n" + result);
     System.out.flush();
   }
 
