@@ -2,8 +2,9 @@
 //
 // The speed benchmark: generated eye-monitor files of up to full table size, each analysed by the run
 // driver exactly as the host calls it, one fresh call in a fresh child process per measurement, beside
-// a baseline that only counts the file's lines: tessaline_linecount, a process of its own, run before
-// and after each call. One case makes its calls through the typed entry point instead, as the typed
+// two yardsticks run before and after each call, each a process of its own: the baseline, which only
+// counts the file's lines (tessaline_linecount), and the floor, which reads the file and counts its
+// lines as fast as this machine does (tessaline_linefloor, where the CPU is x86). One case makes its calls through the typed entry point instead, as the typed
 // Java API makes them. Two JVM cases make calls through the real host class and through the typed
 // API, several in one JVM. Prints one table of medians and checks the targets; exits non-zero when one
 // is missed.
@@ -123,7 +124,7 @@ struct CallFigures {
 // What the rounds measured of one case, and whether every call of it ran.
 struct CaseSamples {
   std::string failure;  // empty while every call has run
-  std::vector<double> reads, plots, wholes, baselines;
+  std::vector<double> reads, plots, wholes, baselines, floors;
   long peakKiB;
   std::uint32_t digest;
   bool haveDigest;
@@ -133,7 +134,7 @@ struct CaseSamples {
 // in seconds and in KiB by which the call raised the JVM's resident memory.
 struct JvmSamples {
   std::string failure;  // empty while every JVM has run
-  std::vector<double> firsts, laters, baselines;
+  std::vector<double> firsts, laters, baselines, floors;
   std::vector<double> firstPeaks, laterPeaks;
   std::uint32_t digest;          // of the result and the pictures
   std::uint32_t pictureDigest;   // of the pictures alone
@@ -143,6 +144,7 @@ struct JvmSamples {
 // The medians of one case.
 struct CaseFigures {
   double read, plot, whole, baseline;  // seconds; read and plot are -1 when a call showed no split
+  double floor;                        // seconds; -1 where the floor is not built
   double peakMiB;
 };
 
@@ -304,24 +306,37 @@ std::string fRunProgram(const std::vector<std::string>& args, int timeoutSeconds
   return fChildEnd(pid, timeoutSeconds, true);
 }
 
-// Runs the baseline on the file at path: the seconds tessaline_linecount took to count its line feeds
-// into *seconds and the count into *lines. Returns an empty text, or says what went wrong.
-std::string fBaseline(const std::string& path, int timeoutSeconds, double* seconds, long long* lines) {
+// Runs a yardstick program (named name in a failure) on the file at path: the seconds it took to count
+// the file's line feeds into *seconds and the count into *lines. Returns an empty text, or says what
+// went wrong.
+std::string fYardstick(const char* program, const char* name, const std::string& path, int timeoutSeconds,
+                       double* seconds, long long* lines) {
   std::string out;
-  const std::string failure = fRunProgram({TESSALINE_BENCH_LINE_COUNT, path}, timeoutSeconds, &out);
-  if (!failure.empty()) return "line count: " + failure;
-  if (std::sscanf(out.c_str(), "%lf %lld", seconds, lines) != 2) return "line count: no figures";
+  const std::string failure = fRunProgram({program, path}, timeoutSeconds, &out);
+  if (!failure.empty()) return std::string(name) + ": " + failure;
+  if (std::sscanf(out.c_str(), "%lf %lld", seconds, lines) != 2) return std::string(name) + ": no figures";
   return "";
 }
 
-// Runs the baseline on the file at input and adds its seconds to baselines, its line count in *lines.
-// Returns an empty text, or says what went wrong.
+// Runs the baseline and then the floor on the file at input and adds their seconds to baselines and
+// floors (the floor where it is built), the baseline's line count in *lines. Returns an empty text, or
+// says what went wrong, also when the floor counts other lines than the baseline.
 std::string fAddBaseline(const std::string& input, int timeoutSeconds, std::vector<double>* baselines,
-                         long long* lines) {
+                         std::vector<double>* floors, long long* lines) {
   double seconds = 0;
-  const std::string failure = fBaseline(input, timeoutSeconds, &seconds, lines);
-  if (failure.empty()) baselines->push_back(seconds);
-  return failure;
+  std::string failure = fYardstick(TESSALINE_BENCH_LINE_COUNT, "line count", input, timeoutSeconds, &seconds, lines);
+  if (!failure.empty()) return failure;
+  baselines->push_back(seconds);
+#ifdef TESSALINE_BENCH_LINE_FLOOR
+  long long floorLines = 0;
+  failure = fYardstick(TESSALINE_BENCH_LINE_FLOOR, "floor", input, timeoutSeconds, &seconds, &floorLines);
+  if (!failure.empty()) return failure;
+  if (floorLines != *lines) return "floor: another line count than the baseline's";
+  floors->push_back(seconds);
+#else
+  (void)floors;
+#endif
+  return "";
 }
 
 // Folds the bytes of the file at path (or a marker when it is missing) into a 32-bit FNV-1a hash.
@@ -418,7 +433,7 @@ void fRemovePictures(const std::string& input, int plotMode) {
 void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSeconds, std::vector<char>* block,
                   CaseSamples* samples) {
   long long lines = 0;
-  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &samples->floors, &lines);
   if (!samples->failure.empty()) return;
   if (lines != c.rows + 1) {
     samples->failure = "bad file";
@@ -436,7 +451,7 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
       return;
     }
   }
-  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &samples->floors, &lines);
   if (!samples->failure.empty()) return;
 
   samples->wholes.push_back(call.whole);
@@ -459,7 +474,7 @@ void fMeasureOnce(const BenchCase& c, const std::string& input, int timeoutSecon
 void fMeasureJvm(const BenchCase& c, int entry, const std::string& input, int timeoutSeconds,
                  std::vector<char>* block, JvmSamples* samples) {
   long long lines = 0;
-  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &samples->floors, &lines);
   if (!samples->failure.empty()) return;
   fRemovePictures(input, c.plotMode);
   const std::vector<std::string> args = {
@@ -499,7 +514,7 @@ void fMeasureJvm(const BenchCase& c, int entry, const std::string& input, int ti
   samples->laters.insert(samples->laters.end(), calls.begin() + 1, calls.end());
   samples->firstPeaks.push_back(peaks[0]);
   samples->laterPeaks.insert(samples->laterPeaks.end(), peaks.begin() + 1, peaks.end());
-  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &lines);
+  samples->failure = fAddBaseline(input, timeoutSeconds, &samples->baselines, &samples->floors, &lines);
   if (!samples->failure.empty()) return;
 
   const std::uint32_t digest = fDigestCall(out.c_str() + textMark + 6, input, c.plotMode, block);
@@ -517,6 +532,7 @@ CaseFigures fSummarise(const CaseSamples& samples) {
   out.plot = split ? fMedian(samples.plots) : -1;
   out.whole = fMedian(samples.wholes);
   out.baseline = fMedian(samples.baselines);
+  out.floor = samples.floors.empty() ? -1 : fMedian(samples.floors);
   out.peakMiB = static_cast<double>(samples.peakKiB) / 1024.0;
   return out;
 }
@@ -545,6 +561,17 @@ void fPrintSeconds(double seconds) {
   }
 }
 
+// Prints the columns of the floor: its seconds and the call's seconds over them ("-" where the floor
+// is not built).
+void fPrintRatio(double call, double floor) {
+  fPrintSeconds(floor);
+  if (floor < 0) {
+    std::printf(" %7s", "-");
+  } else {
+    std::printf(" %7.2f", call / floor);
+  }
+}
+
 // Returns the mark of a target check, counting a miss in *failed.
 const char* fVerdict(bool ok, int* failed) {
   if (!ok) ++*failed;
@@ -557,6 +584,7 @@ struct JvmFigures {
   double first, later;                // seconds
   double firstPeakMiB, laterPeakMiB;  // how far a call raised the JVM's resident memory
   double baseline;                    // seconds of the baseline on the same file
+  double floor;                       // seconds of the floor on the same file; -1 where not built
 };
 
 // Prints one target check of the case named name in mode: what is measured, its value and the bound
@@ -679,11 +707,13 @@ int main(int argc, char** argv) {
   }
   mkdir(dir.c_str(), 0777);
 
-  std::printf("Median of %d rounds of one call per case, each a fresh process, and of the baseline (%s, a "
-              "process of its own) before and after each call; %s build; data in %s\n",
-              runs, "tessaline_linecount", TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
-  std::printf("%-15s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s\n", "case", "mode", "rows", "MB", "read s",
-              "plot s", "call s", "MB/s", "peak MiB", "base s", "x base", "digest");
+  std::printf("Median of %d rounds of one call per case, each a fresh process, and of the baseline "
+              "(tessaline_linecount) and the floor (tessaline_linefloor), each a process of its own, before "
+              "and after each call; %s build; data in %s\n",
+              runs, TESSALINE_BENCH_BUILD_TYPE, dir.c_str());
+  std::printf("%-24s %-5s %7s %6s %8s %8s %8s %7s %8s %8s %7s %8s %7s %8s\n", "case", "mode", "rows", "MB",
+              "read s", "plot s", "call s", "MB/s", "peak MiB", "base s", "x base", "floor s", "x floor",
+              "digest");
 
   // Every file first; then rounds of one call per case and one JVM, so that a spell of load on the
   // machine falls on one call of each case rather than on every call of one.
@@ -740,7 +770,7 @@ int main(int argc, char** argv) {
     if (!chosen[i]) continue;
     const BenchCase& c = kCases[i];
     const double mb = static_cast<double>(fFileSize(inputs[i].c_str())) / 1e6;
-    std::printf("%-15s %-5s %7d %6.1f", c.name, c.plotMode == kPlotModeAttenuation ? "att" : "lnerr", c.rows, mb);
+    std::printf("%-24s %-5s %7d %6.1f", c.name, c.plotMode == kPlotModeAttenuation ? "att" : "lnerr", c.rows, mb);
     if (!samples[i].failure.empty()) {
       std::printf("  failed: %s\n", samples[i].failure.c_str());
       ++failed;
@@ -753,7 +783,9 @@ int main(int argc, char** argv) {
     fPrintSeconds(f.whole);
     std::printf(" %7.1f %8.1f", mb / f.whole, f.peakMiB);
     fPrintSeconds(f.baseline);
-    std::printf(" %7.2f %08x\n", f.whole / f.baseline, static_cast<unsigned>(samples[i].digest));
+    std::printf(" %7.2f", f.whole / f.baseline);
+    fPrintRatio(f.whole, f.floor);
+    std::printf(" %08x\n", static_cast<unsigned>(samples[i].digest));
   }
 
   // The JVM rows of each entry: the first calls and the later ones, against the baseline of the same
@@ -772,24 +804,27 @@ int main(int argc, char** argv) {
     if (!jvmChosen[entry]) continue;
     const JvmSamples& js = jvm[entry];
     if (!js.failure.empty()) {
-      std::printf("%-15s %-5s %7d %6.1f  failed: %s\n", kJvmRowNames[entry][0], jvmMode, jvmCase.rows, jvmMb,
+      std::printf("%-24s %-5s %7d %6.1f  failed: %s\n", kJvmRowNames[entry][0], jvmMode, jvmCase.rows, jvmMb,
                   js.failure.c_str());
       ++failed;
       continue;
     }
     JvmFigures& f = jvmFigures[entry];
     f = {true, fMedian(js.firsts), fMedian(js.laters), fMedian(js.firstPeaks) / 1024.0,
-         fMedian(js.laterPeaks) / 1024.0, fMedian(js.baselines)};
+         fMedian(js.laterPeaks) / 1024.0, fMedian(js.baselines),
+         js.floors.empty() ? -1 : fMedian(js.floors)};
     const double wholes[] = {f.first, f.later};
     const double peaks[] = {f.firstPeakMiB, f.laterPeakMiB};
     for (int k = 0; k < 2; ++k) {
-      std::printf("%-15s %-5s %7d %6.1f", kJvmRowNames[entry][k], jvmMode, jvmCase.rows, jvmMb);
+      std::printf("%-24s %-5s %7d %6.1f", kJvmRowNames[entry][k], jvmMode, jvmCase.rows, jvmMb);
       fPrintSeconds(-1);
       fPrintSeconds(-1);
       fPrintSeconds(wholes[k]);
       std::printf(" %7.1f %8.1f", jvmMb / wholes[k], peaks[k]);
       fPrintSeconds(f.baseline);
-      std::printf(" %7.2f %08x\n", wholes[k] / f.baseline, static_cast<unsigned>(js.digest));
+      std::printf(" %7.2f", wholes[k] / f.baseline);
+      fPrintRatio(wholes[k], f.floor);
+      std::printf(" %08x\n", static_cast<unsigned>(js.digest));
     }
   }
 
