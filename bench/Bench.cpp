@@ -7,7 +7,8 @@
 // lines as fast as this machine does (tessaline_linefloor, where the CPU is x86). One case makes its calls through the typed entry point instead, as the typed
 // Java API makes them. Two JVM cases make calls through the real host class and through the typed
 // API, several in one JVM. Prints one table of medians and checks the targets; exits non-zero when one
-// is missed.
+// is missed. Then the whole command end to end against a plain pandas and matplotlib script, and the
+// command's batch.
 //
 //   tessaline_bench [--runs N] [--timeout SECONDS] [--dir DATA_DIR] [--only TEXT] [--keep]
 //
@@ -46,7 +47,8 @@
 #endif
 #if !defined(TESSALINE_BENCH_LINE_COUNT) || !defined(TESSALINE_BENCH_JAVA) || \
     !defined(TESSALINE_BENCH_HOST_JAR) || !defined(TESSALINE_BENCH_CALLS_JAR) ||  \
-    !defined(TESSALINE_BENCH_LIBRARY_DIR)
+    !defined(TESSALINE_BENCH_LIBRARY_DIR) || !defined(TESSALINE_BENCH_PYTHON) ||                      \
+    !defined(TESSALINE_BENCH_PANDAS_SCRIPT)
 #error "the paths of the baseline program, the JVM, the jars and the library are set by the build"
 #endif
 
@@ -67,6 +69,7 @@ constexpr double kMaxBaselineRatio = 8.0;         // full-size call / baseline
 constexpr double kMaxPlotShare = 0.5;             // full-size plot phase / reading phase
 constexpr double kMaxPeakMiB = 40.0;              // peak resident memory of a full-size call
 constexpr double kMaxJvmFirstRatio = 1.25;        // first call in a JVM / median of later calls
+constexpr double kMinEndToEndRatio = 8.0;         // the plain pandas script's time / the command's
 // A typed call may take this share longer than the same call of Tessaline.domain, or this many seconds
 // longer where that is more, and this much more peak memory.
 constexpr double kMaxTypedShare = 0.05;
@@ -598,6 +601,49 @@ void fTarget(bool ok, const char* name, const char* mode, const char* what, doub
 // seconds: a share of it, or a fixed slack where that is more.
 double fTypedAllowance(double domain) { return std::max(kMaxTypedShare * domain, kTypedSlackSeconds); }
 
+// Times, runs times each, in turn, the whole command on the file at input as ./tessaline runs it (a
+// JVM of the host class and the library of this build) and the plain pandas and matplotlib script
+// (bench/PandasPlot.py, its PNGs into dir), each a fresh process timed from its start to its end;
+// prints their medians and checks the target; returns 1 when it is missed or a run failed.
+int fEndToEndRows(const std::string& input, const std::string& dir, int runs, int timeoutSeconds) {
+  const std::vector<std::string> command = {TESSALINE_BENCH_JAVA, "-Djava.library.path=" TESSALINE_BENCH_LIBRARY_DIR,
+                                            "-cp", TESSALINE_BENCH_HOST_JAR, "Tessaline", input};
+  const std::string stem = dir + "/pandas";
+  const std::vector<std::string> script = {TESSALINE_BENCH_PYTHON, TESSALINE_BENCH_PANDAS_SCRIPT, input, stem};
+  std::vector<double> commands, scripts;
+  std::string failure, out;
+  for (int round = 0; round < runs && failure.empty(); ++round) {
+    double start = fNow();
+    failure = fRunProgram(command, timeoutSeconds, &out);
+    commands.push_back(fNow() - start);
+    if (!failure.empty()) failure = "the command: " + failure;
+    if (failure.empty()) {
+      start = fNow();
+      failure = fRunProgram(script, timeoutSeconds, &out);
+      scripts.push_back(fNow() - start);
+      if (!failure.empty()) failure = "the pandas script (python3-pandas, python3-matplotlib): " + failure;
+    }
+  }
+  for (int lane = 0; lane < kLanes; ++lane) std::remove((stem + "_Lane" + std::to_string(lane) + ".png").c_str());
+  std::printf("\nEnd to end: the command on the full-size sweep (lnerr) as ./tessaline runs it, against a plain "
+              "pandas and matplotlib script that draws each lane's planes (bench/PandasPlot.py), median of %d "
+              "runs each, a fresh process each, start to end\n",
+              runs);
+  if (!failure.empty()) {
+    std::printf("  failed: %s\n", failure.c_str());
+    return 1;
+  }
+  const double ratio = fMedian(scripts) / fMedian(commands);
+  std::printf("%-24s %9s %9s %9s\n", "case", "command s", "script s", "x faster");
+  std::printf("%-24s %9.3f %9.3f %9.2f\n", "sweep lnerr", fMedian(commands), fMedian(scripts), ratio);
+  int failed = 0;
+  char bound[64];
+  std::snprintf(bound, sizeof bound, ">= %.1f", kMinEndToEndRatio);
+  std::printf("\nEnd-to-end target\n");
+  fTarget(ratio >= kMinEndToEndRatio, "sweep", "lnerr", "pandas script / command", ratio, bound, &failed);
+  return failed;
+}
+
 // Prints the target checks over the measured cases (ran says which) and the JVM calls of each entry,
 // and returns how many failed.
 int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures* jvm) {
@@ -725,6 +771,7 @@ int main(int argc, char** argv) {
   const BenchCase& jvmCase = kCases[kJvmCase];
   const char* jvmMode = jvmCase.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
   bool jvmChosen[kJvmEntries] = {};
+  const bool endToEndChosen = only.empty() || std::string("end to end").find(only) != std::string::npos;
   for (int entry = 0; entry < kJvmEntries; ++entry) {
     const std::string name = std::string(kJvmRowNames[entry][0]) + " " + jvmCase.name + " " + jvmMode;
     jvmChosen[entry] = only.empty() || name.find(only) != std::string::npos;
@@ -733,7 +780,7 @@ int main(int argc, char** argv) {
     const BenchCase& c = kCases[i];
     const char* mode = c.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
     chosen[i] = only.empty() || (std::string(c.name) + " " + mode).find(only) != std::string::npos;
-    needed[i] = chosen[i] || (i == kJvmCase && (jvmChosen[0] || jvmChosen[1]));
+    needed[i] = chosen[i] || (i == kJvmCase && (jvmChosen[0] || jvmChosen[1] || endToEndChosen));
     if (!needed[i]) continue;
     inputs[i] = fInputPath(dir, c.layout, c.rows);
     if (std::find(written.begin(), written.end(), inputs[i]) != written.end()) continue;
@@ -829,6 +876,7 @@ int main(int argc, char** argv) {
   }
 
   failed += fCheckTargets(figures, ran, jvmFigures);
+  if (endToEndChosen) failed += fEndToEndRows(inputs[kJvmCase], dir, runs, timeoutSeconds);
   if (only.empty() || std::string("batch").find(only) != std::string::npos) {
     failed += BenchBatchRows(dir, runs, timeoutSeconds, keep);
   }

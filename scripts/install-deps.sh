@@ -21,6 +21,7 @@ packages=(
   libsurefire-java                         # a Maven project that depends on the artifact, offline
   chromium nodejs                          # the batch report's page in a real browser
   python3-pandas                           # reads the batch report's summary.csv as its users do
+  python3-matplotlib                       # the benchmark's plain pandas and matplotlib script
 )
 
 sudo_cmd=()
