@@ -20,6 +20,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -340,6 +341,87 @@ def case_interrupt(opts):
             for lane in o["lanes"]:
                 expect(whole_bmp(os.path.join(folder, lane["picture"])), lane["picture"] + " is cut")
         print("%s: %d of 18 files analysed, status %d" % (what, len(objects), status))
+
+
+def run_jvm(opts, args, cwd, jvm, shim=False, tag=None, timeout=120):
+    """A batch whose coordinating JVM is given the JVM options jvm."""
+    return subprocess.run(command(opts, args, shim, tag, jvm), cwd=cwd, env=environment(opts),
+                          capture_output=True, encoding="utf-8", errors="replace", timeout=timeout)
+
+
+def free_port():
+    """A TCP port of the loopback address that nothing listens on now."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def case_jvm_options(opts):
+    """JVM options given to the coordinator that print on standard output or bind a port: a batch of
+    two files in two workers ends with status 0 and the answers of the same batch without them, its
+    two lines in order among what the coordinator's JVM prints."""
+    folder = fresh_folder(opts, "jvm_options")
+    for k in range(2):
+        eyefiles.write(os.path.join(folder, "in", "f%d.txt" % k), 300 + k)
+    args = ["in", "--jobs", "2", "--report"]
+    plain = run(opts, args + ["plain"], folder)
+    expect_equal(plain.returncode, 0, "without options: exit status (%s)" % plain.stderr)
+    lines = plain.stdout.splitlines()
+    expect_equal(len(lines), 2, "without options: the lines")
+    answers = read_jsonl(os.path.join(folder, "plain", "summary.jsonl"))
+    jmx = ["-Dcom.sun.management.jmxremote.authenticate=false",
+           "-Dcom.sun.management.jmxremote.ssl=false"]
+    cases = [["-verbose:gc"], ["-Xlog:gc"], ["-verbose:class"], ["-XX:+PrintCommandLineFlags"],
+             ["-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:%d"
+              % free_port()],
+             ["-Xrunjdwp:transport=dt_socket,server=y,suspend=n,address=127.0.0.1:%d" % free_port()],
+             ["-Dcom.sun.management.jmxremote.port=%d" % free_port()] + jmx,
+             ["-XX:StartFlightRecording=filename=rec.jfr", "-Xlog:gc:file=gc.log"]]
+    for k, jvm in enumerate(cases):
+        what = " ".join(jvm)
+        report = "rep%d" % k
+        process = run_jvm(opts, args + [report], folder, jvm, timeout=90)
+        expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr[-2000:])
+        expect(CLOSING.match(process.stderr.splitlines()[-1]), what + ": " + process.stderr[-2000:])
+        mine = [line for line in process.stdout.splitlines() if line in lines]
+        expect_equal(mine, lines, what + ": the batch's lines")
+        expect_equal(read_jsonl(os.path.join(folder, report, "summary.jsonl")), answers,
+                     what + ": the answers")
+
+
+def case_file_timeout(opts):
+    """A worker stopped with SIGSTOP inside a call is found by --file-timeout: it is ended, its file
+    fails as TIMED_OUT (in its line, the JSON and summary.csv), a new worker analyses the files
+    after it, no worker is left, and the batch ends with status 1 soon after the limit."""
+    folder = fresh_folder(opts, "file_timeout")
+    for k, name in enumerate(["a.txt", "stop-me.txt", "z1.txt", "z2.txt"]):
+        eyefiles.write(os.path.join(folder, "in", name), 400 + k)
+    tag = "tessaline-test-" + uuid.uuid4().hex
+    started = time.monotonic()
+    process = subprocess.run(command(opts, ["in", "--jobs", "1", "--file-timeout", "2", "--json",
+                                            "--report", "rep"], shim=True, tag=tag),
+                             cwd=folder, env=environment(opts), capture_output=True,
+                             encoding="utf-8", timeout=60)
+    took = time.monotonic() - started
+    expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
+    expect(took < 30, "the batch took %.1f s over a limit of 2 s" % took)
+    closing = closing_line(process.stderr, "the batch")
+    expect_equal(closing.group(2, 3, 4), ("4", "3", "1"), "files, analysed, failed")
+    objects = json_lines(process, "the batch")
+    expect_equal([o["input"] for o in objects],
+                 ["in/a.txt", "in/stop-me.txt", "in/z1.txt", "in/z2.txt"], "the files")
+    error = objects[1].get("error", {})
+    expect(error.get("name") == "TIMED_OUT" and "2 s" in error.get("detail", ""),
+           "the stopped worker's file: %r" % error)
+    expect(all("error" not in o for o in objects[:1] + objects[2:]), "the other files: %r" % objects)
+    check_report(os.path.join(folder, "rep"), objects)
+    time.sleep(0.5)
+    expect_equal(tagged_processes(tag), [], "processes of the batch left running")
+    plain = run(opts, ["in/a.txt", "in/stop-me.txt", "--file-timeout", "1"], folder, shim=True,
+                timeout=60)
+    expect_equal(plain.returncode, 1, "two files: exit status (%s)" % plain.stderr)
+    expect_equal(plain.stdout.splitlines()[1], "in/stop-me.txt: failed, No answer in time: no "
+                 "answer within 1 s; the worker was ended", "the line of the stopped worker's file")
 
 
 def default_signals():

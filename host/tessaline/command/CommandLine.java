@@ -26,6 +26,10 @@ final class CommandLine {
   /** The most worker processes --jobs takes. */
   static final int MOST_JOBS = 1024;
 
+  /** The seconds a worker may take over one file by default, and at most (a day). */
+  static final int DEFAULT_FILE_TIMEOUT = 300;
+  static final int LONGEST_FILE_TIMEOUT = 86400;
+
   private static final int SYNOPSIS_WIDTH = 80;   // columns of the usage's first lines
   private static final int HELP_WIDTH = 89;       // columns of an option's lines
   private static final int HELP_COLUMN = 27;      // where an option's help begins
@@ -43,6 +47,7 @@ final class CommandLine {
    * @param json whether --json was given
    * @param radius the radius of --require-radius, or null
    * @param jobs the workers of --jobs, or null
+   * @param fileTimeout the seconds of --file-timeout, or its default
    * @param report the folder of --report as given, or null
    * @param progress whether --progress was given
    * @param pictures the folder of --pictures as given, or null
@@ -51,7 +56,8 @@ final class CommandLine {
    * @param given the options given
    */
   record Settings(Option alone, List<String> files, PlotMode mode, List<Integer> axes, boolean json,
-                  Integer radius, Integer jobs, String report, boolean progress, String pictures,
+                  Integer radius, Integer jobs, int fileTimeout, String report, boolean progress,
+                  String pictures,
                   boolean noPictures, Fields fields, Set<Option> given) {
     /** The grade of --require-radius, if given. */
     Optional<Grade> grade() {
@@ -76,6 +82,7 @@ final class CommandLine {
     boolean json = false;
     Integer radius = null;
     Integer jobs = null;
+    int fileTimeout = DEFAULT_FILE_TIMEOUT;
     String report = null;
     boolean progress = false;
     String pictures = null;
@@ -94,8 +101,8 @@ final class CommandLine {
       given.add(option);
       switch (option) {
         case HELP, VERSION -> {
-          return new Settings(option, files, mode, axes, json, radius, jobs, report, progress,
-                              pictures, noPictures, fields, given);
+          return new Settings(option, files, mode, axes, json, radius, jobs, fileTimeout, report,
+                              progress, pictures, noPictures, fields, given);
         }
         case MODE -> mode = parseMode(value);
         case AXES -> axes = parseAxes(value);
@@ -105,6 +112,8 @@ final class CommandLine {
             + " half cells");
         case JOBS -> jobs = parseInRange(value, 1, MOST_JOBS,
             "--jobs takes a number of worker processes, 1 to " + MOST_JOBS);
+        case FILE_TIMEOUT -> fileTimeout = parseInRange(value, 1, LONGEST_FILE_TIMEOUT,
+            "--file-timeout takes a number of seconds, 1 to " + LONGEST_FILE_TIMEOUT);
         case REPORT -> report = value;
         case PROGRESS -> progress = true;
         case PICTURES -> pictures = value;
@@ -112,8 +121,8 @@ final class CommandLine {
         case FIELDS -> fields = parseFields(value);
       }
     }
-    return new Settings(null, files, mode, axes, json, radius, jobs, report, progress, pictures,
-                        noPictures, fields, given);
+    return new Settings(null, files, mode, axes, json, radius, jobs, fileTimeout, report, progress,
+                        pictures, noPictures, fields, given);
   }
 
   /**
@@ -135,7 +144,7 @@ final class CommandLine {
         case NO_PICTURES -> making.noPictures() ? List.of() : null;
         case FIELDS -> making.fields().expression() != null
             ? List.of(making.fields().expression()) : null;
-        case JOBS, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
+        case JOBS, FILE_TIMEOUT, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
       };
       if (value == null) continue;
       args.add(option.optionName());

@@ -61,6 +61,9 @@ public final class Batch {
   private final Report report;
   private final AcrossFiles across = new AcrossFiles();
   private final List<String> workerCommand;
+  private final long fileTimeoutNs;
+  private Path sockets;      // the folder of the workers' sockets, or null before it is made
+  private int workersStarted;
 
   private final BlockingQueue<WorkerProcess.Event> events = new LinkedBlockingQueue<>();
   private final CountDownLatch finished = new CountDownLatch(1);
@@ -90,8 +93,8 @@ public final class Batch {
   // A file whose worker ended before it answered: it fails once the grace has passed.
   private record Lost(int index, String detail, long when) {}
 
-  private Batch(List<InputFile> files, Making making, boolean json, int jobs, PrintStream out,
-                Progress progress, Report report, List<String> workerMain) {
+  private Batch(List<InputFile> files, Making making, boolean json, int jobs, int fileTimeout,
+                PrintStream out, Progress progress, Report report, List<String> workerMain) {
     this.files = files;
     this.making = making;
     this.json = json;
@@ -100,6 +103,7 @@ public final class Batch {
     this.progress = progress;
     this.report = report;
     this.workerCommand = WorkerProcess.command(workerMain);
+    this.fileTimeoutNs = fileTimeout * 1_000_000_000L;
   }
 
   /**
@@ -119,6 +123,8 @@ public final class Batch {
    * @param noPictures whether no pictures are written
    * @param fields the fields of --fields
    * @param jobs the most worker processes, 1 or more
+   * @param fileTimeout the seconds a worker may take over a file (or to become ready) before it is
+   *     ended and the file fails as TIMED_OUT
    * @param progressLines whether plain progress lines are written when standard error is no
    *     terminal
    * @param worker the main class of a worker process and its arguments, for what the results are
@@ -127,7 +133,8 @@ public final class Batch {
   public static ExitStatus run(List<String> arguments, PlotMode mode, List<Integer> axes,
                                Optional<Grade> grade, boolean json, String reportFolder,
                                Path pictures, boolean noPictures, Fields fields, int jobs,
-                               boolean progressLines, Function<Making, List<String>> worker) {
+                               int fileTimeout, boolean progressLines,
+                               Function<Making, List<String>> worker) {
     long startNs = System.nanoTime();
     List<InputFile> files = Inputs.collect(arguments, pictures);
     if (files.isEmpty()) {
@@ -152,12 +159,14 @@ public final class Batch {
         new FileOutputStream(FileDescriptor.out), 1 << 16), false, StandardCharsets.UTF_8);
     Progress progress = new Progress(System.err, Progress.errorIsTerminal(), progressLines,
                                      files.size());
-    Batch batch = new Batch(files, making, json, jobs, out, progress, report, worker.apply(making));
+    Batch batch = new Batch(files, making, json, jobs, fileTimeout, out, progress, report,
+                            worker.apply(making));
     batch.startNs = startNs;
     try {
       return batch.run();
     } finally {
       if (report != null) report.close();
+      if (batch.sockets != null) WorkerSocket.removeFolder(batch.sockets);
     }
   }
 
@@ -176,6 +185,12 @@ public final class Batch {
       }
     }, "tessaline-batch-stop");
     Runtime.getRuntime().addShutdownHook(hook);
+    try {
+      sockets = WorkerSocket.makeFolder();
+    } catch (IOException | RuntimeException e) {
+      abort = "cannot make the folder of the workers' sockets: " + e.getMessage();
+      stopping = true;
+    }
     try {
       for (int k = 0; k < jobs && abort == null; ++k) startWorker();
       while (committed < files.size() || !workers.isEmpty()) {
@@ -213,7 +228,13 @@ public final class Batch {
         beginStop(now);
       }
       if (worker.file >= 0 && !results.containsKey(worker.file)) {
-        lost.add(new Lost(worker.file, describe(ended.status(), worker.lastLine()), now));
+        if (worker.timedOut) {
+          take(FileResults.failed(worker.file, files.get(worker.file), new FileAnalysis.Failed(
+              BatchError.TIMED_OUT, "no answer within " + fileTimeoutNs / 1_000_000_000L
+              + " s; the worker was ended"), making));
+        } else {
+          lost.add(new Lost(worker.file, describe(ended.status(), worker.lastLine()), now));
+        }
       }
     } else if (event instanceof WorkerProcess.Stop) {
       if (!stopping) beginStop(now);
@@ -233,6 +254,15 @@ public final class Batch {
       }
     }
     commit();
+    // A worker past the time limit, with a file or on its way to being ready, is ended: one that
+    // loops, waits or was stopped (SIGSTOP) answers for nothing. Its end comes as an event.
+    for (WorkerProcess w : workers) {
+      long since = w.file >= 0 ? w.sentNs : w.ready ? now : w.startedNs;
+      if (!w.timedOut && now - since > fileTimeoutNs) {
+        w.timedOut = true;
+        w.kill();
+      }
+    }
     if (stopping) {
       if (!killed && now > stopDeadline) {
         killed = true;
@@ -267,7 +297,8 @@ public final class Batch {
 
   private void startWorker() {
     try {
-      workers.add(WorkerProcess.start(workerCommand, events));
+      Path socket = sockets.resolve("w" + workersStarted++);
+      workers.add(WorkerProcess.start(workerCommand, socket, events));
     } catch (IOException e) {
       abort = "cannot start a worker: " + e.getMessage();
       beginStop(System.nanoTime());
