@@ -553,6 +553,81 @@ def case_statuses(opts):
     expect_equal(inputs, ["names/a\\b.txt", "names/c\x1b[31m\x85\nd.txt"], "names --json: the inputs")
 
 
+def case_command_lines(opts):
+    """The README's exit statuses, one command line at a time: the sample without a file (also with
+    --json or --require-radius), one file, a batch, and the wrong command lines, each with the first
+    line it must print (on standard error for a wrong one, the usage text after it)."""
+    folder = fresh_folder(opts, "command_lines")
+    eyefiles.write(os.path.join(folder, "f.txt"), 500)
+    eyefiles.write(os.path.join(folder, "in", "g.txt"), 501)
+    eyefiles.write(os.path.join(folder, "-x.txt"), 502)
+    with open(os.path.join(folder, "nodata.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    with open(os.path.join(folder, "a-file"), "w") as f:
+        f.write("not a folder\n")
+    os.symlink("nowhere", os.path.join(folder, "dangling"))
+    os.symlink("loop", os.path.join(folder, "loop"))
+    os.makedirs(os.path.join(folder, "no-txt"))
+    out, err = "stdout", "stderr"
+    cases = [
+        ([], 0, out, r"CM: \d+-\d+, C1: "),
+        (["--json"], 0, out, r'\{"format":'),
+        (["--require-radius", "1"], 0, out, r"CM: \d+-\d+, C1: "),
+        (["--version"], 0, out, r"tessaline \d+\.\d+\.\d+$"),
+        (["--help"], 0, out, r"usage: tessaline \[FILE\]"),
+        (["f.txt"], 0, out, r"CM: \d+-\d+, C1: "),
+        (["f.txt", "--require-radius", "15"], 3, out, r"CM: "),
+        (["nodata.txt"], 1, err, r"ERROR: No data to process: nodata\.txt$"),
+        (["nodata.txt", "--json"], 1, out, r'\{"format":.*"NO_DATA"'),
+        (["f.txt", "--axes", "1,0,3"], 1, err, r"ERROR: Invalid axis selector: 3$"),
+        (["--", "-x.txt"], 0, out, r"CM: \d+-\d+, C1: "),
+        (["in", "--", "-x.txt"], 0, out, r"in/g\.txt: analysed"),
+        (["in", "nodata.txt"], 1, out, r"in/g\.txt: analysed"),
+        (["in", "--require-radius", "15"], 3, out, r"in/g\.txt: analysed.* FAILS$"),
+        (["in", "--file-timeout", "86400"], 0, out, r"in/g\.txt: analysed"),
+        # Wrong command lines.
+        (["-x.txt"], 2, err, r"tessaline: unknown option: -x\.txt "),
+        (["--bogus"], 2, err, r"tessaline: unknown option: --bogus"),
+        (["f.txt", "--mode"], 2, err, r"tessaline: --mode takes a value, MODE"),
+        (["f.txt", "--mode", "loud"], 2, err, r"tessaline: unknown mode: loud"),
+        (["f.txt", "--axes", "0,0,1"], 2, err, r"tessaline: --axes takes three different settings"),
+        (["f.txt", "--axes", "1,0"], 2, err, r"tessaline: --axes takes three numbers"),
+        (["in", "--axes", "0,0,1"], 2, err, r"tessaline: a batch takes --axes with each of"),
+        (["f.txt", "--require-radius", "0"], 2, err, r"tessaline: --require-radius takes"),
+        (["f.txt", "--mode", "att", "--require-radius", "3"], 2, err,
+         r"tessaline: --require-radius grades lane errors only"),
+        (["in", "--jobs", "0"], 2, err, r"tessaline: --jobs takes"),
+        (["in", "--file-timeout", "0"], 2, err, r"tessaline: --file-timeout takes"),
+        (["in", "--file-timeout", "86401"], 2, err, r"tessaline: --file-timeout takes"),
+        (["in", "--report", ""], 2, err, r"tessaline: --report takes a folder, not an empty name"),
+        (["in", "--report", "a-file"], 2, err, r"tessaline: --report takes a folder: a-file is not"),
+        (["in", "--report", "dangling"], 2, err, r"tessaline: --report takes a folder: dangling is a "
+         r"link to nothing, or a loop$"),
+        (["in", "--report", "loop"], 2, err, r"tessaline: --report takes a folder: loop is a link"),
+        (["in", "--report", "a-file/rep"], 2, err,
+         r"tessaline: --report: cannot make the folder a-file/rep: Not a directory$"),
+        (["no-txt"], 2, err, r"tessaline: no eye-monitor file \(a name ending in \.txt\) in no-txt$"),
+        (["f.txt", "--pictures", "p", "--no-pictures"], 2, err, r"tessaline: --pictures and "),
+        (["--jobs", "2"], 2, err, r"tessaline: a batch takes files or folders")]
+    for k, (args, status, stream, first) in enumerate(cases):
+        what = repr(args)
+        cwd = os.path.join(folder, "sample%d" % k) if not any(a.endswith(".txt") or a in ("in", "no-txt")
+                                                               for a in args) else folder
+        os.makedirs(cwd, exist_ok=True)
+        process = run(opts, args, cwd)
+        expect_equal(process.returncode, status, what + ": exit status (%s)" % process.stderr)
+        text = process.stdout if stream == out else process.stderr
+        expect(re.match(first, text.split("\n")[0]), what + ": first line of %s %r" % (stream, text))
+        if status == 2 and "no-txt" not in args:
+            expect(process.stdout == "" and "\nusage: tessaline [FILE]" in process.stderr,
+                   what + ": the usage text after the message: %r" % process.stderr)
+            expect("Exception" not in process.stderr, what + ": a Java exception in the message")
+    for name in ("a-file", "dangling", "loop"):
+        expect(os.path.lexists(os.path.join(folder, name)) and not
+               os.path.isdir(os.path.join(folder, name)), name + " was changed")
+    expect_equal(leftovers(folder), [], "temporary files")
+
+
 def case_jar_command(opts):
     """java -jar tessaline.jar over a folder: the workers load the jar's native through the folder
     the batch was given for its copies, and leave nothing there."""

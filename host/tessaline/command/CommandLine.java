@@ -72,8 +72,9 @@ final class CommandLine {
 
   /**
    * Reads args from the first on. An option that is the whole command line ends the reading where
-   * it stands; an unknown option, one without its value, or a value it does not take ends the
-   * process with the usage status.
+   * it stands; "--" ends the options, so that every argument after it is a file or folder (one
+   * whose name begins with "-" too); an unknown option, one without its value, or a value it does
+   * not take ends the process with the usage status.
    */
   static Settings parse(String[] args) {
     List<String> files = new ArrayList<>();
@@ -89,13 +90,23 @@ final class CommandLine {
     boolean noPictures = false;
     Fields fields = Fields.NONE;
     Set<Option> given = EnumSet.noneOf(Option.class);
+    boolean optionsEnded = false;
     for (int i = 0; i < args.length; ++i) {
       String arg = args[i];
-      Option option = Option.named(arg);
-      if (option == null || option.takesValue() && i + 1 == args.length) {
-        if (arg.startsWith("-")) fail("unexpected argument: " + arg);
+      Option option = optionsEnded ? null : Option.named(arg);
+      if (option == null) {
+        if (!optionsEnded && arg.equals("--")) {
+          optionsEnded = true;
+          continue;
+        }
+        if (!optionsEnded && arg.startsWith("-") && !arg.equals("-")) {
+          fail("unknown option: " + arg + " (a file whose name begins with \"-\" goes after \"--\")");
+        }
         files.add(arg);
         continue;
+      }
+      if (option.takesValue() && i + 1 == args.length) {
+        fail(option.optionName() + " takes a value, " + option.placeholder() + ", after it");
       }
       String value = option.takesValue() ? args[++i] : null;
       given.add(option);
@@ -179,7 +190,8 @@ final class CommandLine {
         + "Analyses the eye-monitor FILE (without one, the sample the jar carries, written into\n"
         + "tessaline-sample/ under the current folder) and writes one BMP heat map\n"
         + "per lane beside it, named FILE_MODE_LaneN.bmp (a final .txt left out), or where\n"
-        + "--pictures or --no-pictures says.\n"
+        + "--pictures or --no-pictures says. Every argument after -- is a FILE or FOLDER,\n"
+        + "one whose name begins with - too.\n"
         + "\n");
     for (Option option : Option.values()) {
       String head = option.optionName()

@@ -23,6 +23,10 @@ import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.FileSystemException;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
@@ -151,7 +155,7 @@ public final class Batch {
         report = new Report(reportPath, fields.names());
       } catch (IOException | RuntimeException e) {
         System.err.print("tessaline: cannot write the report into "
-                         + FileResults.printable(reportFolder) + ": " + e + "\n");
+                         + FileResults.printable(reportFolder) + ": " + reason(e) + "\n");
         return ExitStatus.FAILED;
       }
     }
@@ -168,6 +172,21 @@ public final class Batch {
       if (report != null) report.close();
       if (batch.sockets != null) WorkerSocket.removeFolder(batch.sockets);
     }
+  }
+
+  /**
+   * Why e failed, in words and without the exception's class: the system's reason for a file's
+   * failure ("Not a directory"), or what the kind of failure says ("permission denied").
+   */
+  public static String reason(Exception e) {
+    if (e instanceof FileSystemException failure) {
+      if (failure.getReason() != null) return failure.getReason();
+      if (e instanceof AccessDeniedException) return "permission denied";
+      if (e instanceof FileAlreadyExistsException) return "a file of that name is in the way";
+      if (e instanceof NoSuchFileException) return "a folder above it is missing";
+      return "the system refused it";
+    }
+    return e.getMessage() != null ? e.getMessage() : "the system refused it";
   }
 
   /** Whether argument names a folder, which makes the command a batch. */
@@ -188,7 +207,7 @@ public final class Batch {
     try {
       sockets = WorkerSocket.makeFolder();
     } catch (IOException | RuntimeException e) {
-      abort = "cannot make the folder of the workers' sockets: " + e.getMessage();
+      abort = "cannot make the folder of the workers' sockets: " + reason(e);
       stopping = true;
     }
     try {
@@ -348,7 +367,7 @@ public final class Batch {
         report.add(r.index(), files.get(r.index()).path(), r.analysed(), r.csv(), r.json(), r.html(),
                    r.warnings());
       } catch (IOException e) {
-        if (abort == null) abort = "cannot write the report: " + e.getMessage();
+        if (abort == null) abort = "cannot write the report: " + reason(e);
       }
     }
   }
@@ -372,7 +391,7 @@ public final class Batch {
       try {
         report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()));
       } catch (IOException | RuntimeException e) {
-        if (abort == null) abort = "cannot write the report: " + e;
+        if (abort == null) abort = "cannot write the report: " + reason(e);
       }
     }
     long end = System.nanoTime();
