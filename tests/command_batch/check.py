@@ -424,6 +424,63 @@ def case_file_timeout(opts):
                  "answer within 1 s; the worker was ended", "the line of the stopped worker's file")
 
 
+def case_report_parts(opts):
+    """The report's temporary files: a batch killed with SIGKILL leaves its own, named with its
+    process id and 24 random hex digits; the next batch into the folder removes those of a process
+    that is gone, leaves those of one that runs, and writes through no link planted under a name of
+    either kind (the victim beside the folder keeps its bytes)."""
+    folder = fresh_folder(opts, "report_parts")
+    slow_folder(folder, 8)
+    rep = os.path.join(folder, "rep")
+    tag = "tessaline-test-" + uuid.uuid4().hex
+    batch = subprocess.Popen(command(opts, ["in", "--jobs", "1", "--report", "rep"], shim=True,
+                                     tag=tag), cwd=folder, env=environment(opts),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and len(leftovers(rep) if os.path.isdir(rep) else []) < 3:
+        time.sleep(0.05)
+    time.sleep(0.4)
+    batch.kill()
+    batch.wait(timeout=30)
+    part = re.compile(r"\.(summary\.csv|summary\.jsonl|entries\.html)\.%d\.[0-9a-f]{24}\.part$"
+                      % batch.pid)
+    dead = sorted(os.listdir(rep))
+    expect_equal(len([n for n in dead if part.match(n)]), 3, "the killed batch's files: %r" % dead)
+    deadline = time.monotonic() + 20
+    while tagged_processes(tag) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    expect_equal(tagged_processes(tag), [], "workers left running after the coordinator was killed")
+
+    victim = os.path.join(folder, "victim")
+    with open(victim, "w") as f:
+        f.write("keep me\n")
+    alive = os.getpid()
+    planted = [".summary.csv.%d.part" % alive, ".summary.jsonl.%d.%s.part" % (alive, "0" * 24),
+               ".index.html.%d.part" % batch.pid]
+    # A neighbour who foresees the next process ids plants a name for each of them.
+    with open("/proc/sys/kernel/ns_last_pid") as f:
+        last = int(f.read())
+    guessed = [".%s.%d.part" % (name, pid) for pid in range(last + 1, last + 300)
+               for name in ("summary.csv", "summary.jsonl", "entries.html", "index.html")]
+    for name in planted + guessed:
+        os.symlink(os.path.join("..", "victim"), os.path.join(rep, name))
+    process = subprocess.Popen(command(opts, ["in", "--jobs", "1", "--report", "rep"], shim=True),
+                               cwd=folder, env=environment(opts), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, encoding="utf-8")
+    _, stderr = process.communicate(timeout=120)
+    expect_equal(process.returncode, 0, "the next batch: exit status (%s)" % stderr)
+    expect_equal(open(victim).read(), "keep me\n", "the victim beside the report")
+    # Names of ids that run (the test itself, and the new batch's own process and threads) stay.
+    left = set(os.listdir(rep))
+    expect(left >= {"index.html", "summary.csv", "summary.jsonl"} | set(planted[:2]),
+           "the report and the names of a running process: %r" % sorted(left))
+    expect_equal([n for n in dead + planted[2:] if n in left], [],
+                 "the files of the killed batch, and a name of its id, after the next batch")
+    expect_equal([n for n in left if re.match(r"\..*\.\d+\.[0-9a-f]{24}\.part$", n)
+                  and n not in planted], [], "the next batch's own temporary files")
+    expect_equal(len(read_jsonl(os.path.join(rep, "summary.jsonl"))), 8, "the next batch's report")
+
+
 def default_signals():
     """In the child before it runs the batch: SIGINT and SIGTERM as a terminal's user has them (a
     test runner may have left them ignored, and an ignored signal stays ignored across exec)."""
