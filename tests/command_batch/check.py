@@ -433,13 +433,22 @@ def case_report_parts(opts):
     slow_folder(folder, 8)
     rep = os.path.join(folder, "rep")
     tag = "tessaline-test-" + uuid.uuid4().hex
+    # The killed coordinator leaves the folder of its workers' sockets (in the test's folder, or in
+    # /tmp where that path is too long for a socket), which the test removes.
     batch = subprocess.Popen(command(opts, ["in", "--jobs", "1", "--report", "rep"], shim=True,
-                                     tag=tag), cwd=folder, env=environment(opts),
+                                     tag=tag, jvm=["-Djava.io.tmpdir=" + folder]),
+                             cwd=folder, env=environment(opts),
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline and len(leftovers(rep) if os.path.isdir(rep) else []) < 3:
         time.sleep(0.05)
     time.sleep(0.4)
+    sockets = set()
+    for pid in tagged_processes(tag):
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            for arg in f.read().split(b"\0"):
+                if arg.startswith(b"-Dtessaline.worker.channel="):
+                    sockets.add(os.path.dirname(arg.split(b"=", 1)[1].decode()))
     batch.kill()
     batch.wait(timeout=30)
     part = re.compile(r"\.(summary\.csv|summary\.jsonl|entries\.html)\.%d\.[0-9a-f]{24}\.part$"
@@ -450,6 +459,9 @@ def case_report_parts(opts):
     while tagged_processes(tag) and time.monotonic() < deadline:
         time.sleep(0.1)
     expect_equal(tagged_processes(tag), [], "workers left running after the coordinator was killed")
+    expect_equal(len(sockets), 1, "the folder of the killed batch's sockets: %r" % sockets)
+    for place in sockets:
+        shutil.rmtree(place, ignore_errors=True)
 
     victim = os.path.join(folder, "victim")
     with open(victim, "w") as f:

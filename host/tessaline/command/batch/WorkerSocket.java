@@ -30,9 +30,9 @@ final class WorkerSocket {
   /** The system property that tells a worker where its socket is. */
   static final String PROPERTY = "tessaline.worker.channel";
 
-  // A socket's path must fit the 108 bytes of the system's socket address, its end included; past
-  // this length the folder goes into /tmp instead of the JVM's temporary folder.
-  private static final int LONGEST_PATH = 100;
+  // A socket's path must fit the 108 bytes of the system's socket address, its terminating zero
+  // included; a longer one goes into /tmp instead of the JVM's temporary folder.
+  private static final int LONGEST_PATH = 107;
 
   private WorkerSocket() {}
 
@@ -43,8 +43,9 @@ final class WorkerSocket {
   static Path makeFolder() throws IOException {
     Path base = Path.of(System.getProperty("java.io.tmpdir")).toAbsolutePath();
     boolean posix = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
-    // "tessaline-" and the 19 digits the JDK adds, then "/w" and a worker's number.
-    if (posix && base.toString().getBytes(StandardCharsets.UTF_8).length + 40 > LONGEST_PATH) {
+    // "/tessaline-" (11 bytes) and the at most 20 digits the JDK adds, then "/w" and a worker's
+    // number (at most 10 digits): 43 bytes after the base.
+    if (posix && base.toString().getBytes(StandardCharsets.UTF_8).length + 43 > LONGEST_PATH) {
       base = Path.of("/tmp");
     }
     if (!posix) return Files.createTempDirectory(base, "tessaline-");
