@@ -22,6 +22,7 @@ set(TESSALINE_COMMAND_JUNIT_CLASSES
     tessaline/command/ReadmeTablesTest
     tessaline/command/batch/ChannelTest
     tessaline/command/batch/FileAnalysisTest
+    tessaline/command/batch/WorkerProcessTest
     tessaline/command/report/ReportPageTest
     tessaline/command/report/FieldsTest
     tessaline/command/report/SummaryCsvTest

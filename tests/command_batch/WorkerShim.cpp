@@ -4,7 +4,8 @@
 // worker of the batch loads it: it loads the real library (the file that the environment variable
 // TESSALINE_SHIM_LIBRARY names) and hands each typed call on to it, except that a call on an input
 // whose path holds "kill-me" kills its own process with SIGKILL, as a worker killed while it analyses
-// that file, and a call on one whose path holds "slow" waits 300 ms first, so that a test can stop a
+// that file, a call on one whose path holds "stop-me" stops its own process with SIGSTOP, as a worker
+// that hangs, and a call on one whose path holds "slow" waits 300 ms first, so that a test can stop a
 // batch while its workers are inside calls.
 #include <dlfcn.h>
 #include <jni.h>
@@ -53,6 +54,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_tessaline_NativeAnalysis_run(JNIEnv* e
   const bool kill = text.find("kill-me") != std::string::npos;
   const bool slow = text.find("slow") != std::string::npos;
   if (kill) std::raise(SIGKILL);
+  if (text.find("stop-me") != std::string::npos) std::raise(SIGSTOP);
   if (slow) {
     const timespec wait{0, 300000000L};
     nanosleep(&wait, nullptr);

@@ -20,6 +20,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -342,6 +343,156 @@ def case_interrupt(opts):
         print("%s: %d of 18 files analysed, status %d" % (what, len(objects), status))
 
 
+def run_jvm(opts, args, cwd, jvm, shim=False, tag=None, timeout=120):
+    """A batch whose coordinating JVM is given the JVM options jvm."""
+    return subprocess.run(command(opts, args, shim, tag, jvm), cwd=cwd, env=environment(opts),
+                          capture_output=True, encoding="utf-8", errors="replace", timeout=timeout)
+
+
+def free_port():
+    """A TCP port of the loopback address that nothing listens on now."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def case_jvm_options(opts):
+    """JVM options given to the coordinator that print on standard output or bind a port: a batch of
+    two files in two workers ends with status 0 and the answers of the same batch without them, its
+    two lines in order among what the coordinator's JVM prints."""
+    folder = fresh_folder(opts, "jvm_options")
+    for k in range(2):
+        eyefiles.write(os.path.join(folder, "in", "f%d.txt" % k), 300 + k)
+    args = ["in", "--jobs", "2", "--report"]
+    plain = run(opts, args + ["plain"], folder)
+    expect_equal(plain.returncode, 0, "without options: exit status (%s)" % plain.stderr)
+    lines = plain.stdout.splitlines()
+    expect_equal(len(lines), 2, "without options: the lines")
+    answers = read_jsonl(os.path.join(folder, "plain", "summary.jsonl"))
+    jmx = ["-Dcom.sun.management.jmxremote.authenticate=false",
+           "-Dcom.sun.management.jmxremote.ssl=false"]
+    cases = [["-verbose:gc"], ["-Xlog:gc"], ["-verbose:class"], ["-XX:+PrintCommandLineFlags"],
+             ["-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:%d"
+              % free_port()],
+             ["-Xrunjdwp:transport=dt_socket,server=y,suspend=n,address=127.0.0.1:%d" % free_port()],
+             ["-Dcom.sun.management.jmxremote.port=%d" % free_port()] + jmx,
+             ["-XX:StartFlightRecording=filename=rec.jfr", "-Xlog:gc:file=gc.log"]]
+    for k, jvm in enumerate(cases):
+        what = " ".join(jvm)
+        report = "rep%d" % k
+        process = run_jvm(opts, args + [report], folder, jvm, timeout=90)
+        expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr[-2000:])
+        expect(CLOSING.match(process.stderr.splitlines()[-1]), what + ": " + process.stderr[-2000:])
+        mine = [line for line in process.stdout.splitlines() if line in lines]
+        expect_equal(mine, lines, what + ": the batch's lines")
+        expect_equal(read_jsonl(os.path.join(folder, report, "summary.jsonl")), answers,
+                     what + ": the answers")
+
+
+def case_file_timeout(opts):
+    """A worker stopped with SIGSTOP inside a call is found by --file-timeout: it is ended, its file
+    fails as TIMED_OUT (in its line, the JSON and summary.csv), a new worker analyses the files
+    after it, no worker is left, and the batch ends with status 1 soon after the limit."""
+    folder = fresh_folder(opts, "file_timeout")
+    for k, name in enumerate(["a.txt", "stop-me.txt", "z1.txt", "z2.txt"]):
+        eyefiles.write(os.path.join(folder, "in", name), 400 + k)
+    tag = "tessaline-test-" + uuid.uuid4().hex
+    started = time.monotonic()
+    process = subprocess.run(command(opts, ["in", "--jobs", "1", "--file-timeout", "2", "--json",
+                                            "--report", "rep"], shim=True, tag=tag),
+                             cwd=folder, env=environment(opts), capture_output=True,
+                             encoding="utf-8", timeout=60)
+    took = time.monotonic() - started
+    expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
+    expect(took < 30, "the batch took %.1f s over a limit of 2 s" % took)
+    closing = closing_line(process.stderr, "the batch")
+    expect_equal(closing.group(2, 3, 4), ("4", "3", "1"), "files, analysed, failed")
+    objects = json_lines(process, "the batch")
+    expect_equal([o["input"] for o in objects],
+                 ["in/a.txt", "in/stop-me.txt", "in/z1.txt", "in/z2.txt"], "the files")
+    error = objects[1].get("error", {})
+    expect(error.get("name") == "TIMED_OUT" and "2 s" in error.get("detail", ""),
+           "the stopped worker's file: %r" % error)
+    expect(all("error" not in o for o in objects[:1] + objects[2:]), "the other files: %r" % objects)
+    check_report(os.path.join(folder, "rep"), objects)
+    time.sleep(0.5)
+    expect_equal(tagged_processes(tag), [], "processes of the batch left running")
+    plain = run(opts, ["in/a.txt", "in/stop-me.txt", "--file-timeout", "1"], folder, shim=True,
+                timeout=60)
+    expect_equal(plain.returncode, 1, "two files: exit status (%s)" % plain.stderr)
+    expect_equal(plain.stdout.splitlines()[1], "in/stop-me.txt: failed, No answer in time: no "
+                 "answer within 1 s; the worker was ended", "the line of the stopped worker's file")
+
+
+def case_report_parts(opts):
+    """The report's temporary files: a batch killed with SIGKILL leaves its own, named with its
+    process id and 24 random hex digits; the next batch into the folder removes those of a process
+    that is gone, leaves those of one that runs, and writes through no link planted under a name of
+    either kind (the victim beside the folder keeps its bytes)."""
+    folder = fresh_folder(opts, "report_parts")
+    slow_folder(folder, 8)
+    rep = os.path.join(folder, "rep")
+    tag = "tessaline-test-" + uuid.uuid4().hex
+    # The killed coordinator leaves the folder of its workers' sockets (in the test's folder, or in
+    # /tmp where that path is too long for a socket), which the test removes.
+    batch = subprocess.Popen(command(opts, ["in", "--jobs", "1", "--report", "rep"], shim=True,
+                                     tag=tag, jvm=["-Djava.io.tmpdir=" + folder]),
+                             cwd=folder, env=environment(opts),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and len(leftovers(rep) if os.path.isdir(rep) else []) < 3:
+        time.sleep(0.05)
+    time.sleep(0.4)
+    sockets = set()
+    for pid in tagged_processes(tag):
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            for arg in f.read().split(b"\0"):
+                if arg.startswith(b"-Dtessaline.worker.channel="):
+                    sockets.add(os.path.dirname(arg.split(b"=", 1)[1].decode()))
+    batch.kill()
+    batch.wait(timeout=30)
+    part = re.compile(r"\.(summary\.csv|summary\.jsonl|entries\.html)\.%d\.[0-9a-f]{24}\.part$"
+                      % batch.pid)
+    dead = sorted(os.listdir(rep))
+    expect_equal(len([n for n in dead if part.match(n)]), 3, "the killed batch's files: %r" % dead)
+    deadline = time.monotonic() + 20
+    while tagged_processes(tag) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    expect_equal(tagged_processes(tag), [], "workers left running after the coordinator was killed")
+    expect_equal(len(sockets), 1, "the folder of the killed batch's sockets: %r" % sockets)
+    for place in sockets:
+        shutil.rmtree(place, ignore_errors=True)
+
+    victim = os.path.join(folder, "victim")
+    with open(victim, "w") as f:
+        f.write("keep me\n")
+    alive = os.getpid()
+    planted = [".summary.csv.%d.part" % alive, ".summary.jsonl.%d.%s.part" % (alive, "0" * 24),
+               ".index.html.%d.part" % batch.pid]
+    # A neighbour who foresees the next process ids plants a name for each of them.
+    with open("/proc/sys/kernel/ns_last_pid") as f:
+        last = int(f.read())
+    guessed = [".%s.%d.part" % (name, pid) for pid in range(last + 1, last + 300)
+               for name in ("summary.csv", "summary.jsonl", "entries.html", "index.html")]
+    for name in planted + guessed:
+        os.symlink(os.path.join("..", "victim"), os.path.join(rep, name))
+    process = subprocess.Popen(command(opts, ["in", "--jobs", "1", "--report", "rep"], shim=True),
+                               cwd=folder, env=environment(opts), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, encoding="utf-8")
+    _, stderr = process.communicate(timeout=120)
+    expect_equal(process.returncode, 0, "the next batch: exit status (%s)" % stderr)
+    expect_equal(open(victim).read(), "keep me\n", "the victim beside the report")
+    # Names of ids that run (the test itself, and the new batch's own process and threads) stay.
+    left = set(os.listdir(rep))
+    expect(left >= {"index.html", "summary.csv", "summary.jsonl"} | set(planted[:2]),
+           "the report and the names of a running process: %r" % sorted(left))
+    expect_equal([n for n in dead + planted[2:] if n in left], [],
+                 "the files of the killed batch, and a name of its id, after the next batch")
+    expect_equal([n for n in left if re.match(r"\..*\.\d+\.[0-9a-f]{24}\.part$", n)
+                  and n not in planted], [], "the next batch's own temporary files")
+    expect_equal(len(read_jsonl(os.path.join(rep, "summary.jsonl"))), 8, "the next batch's report")
+
+
 def default_signals():
     """In the child before it runs the batch: SIGINT and SIGTERM as a terminal's user has them (a
     test runner may have left them ignored, and an ignored signal stays ignored across exec)."""
@@ -469,6 +620,81 @@ def case_statuses(opts):
     except ValueError as error:
         raise Failure("names --json: not JSON (%s): %r" % (error, process.stdout))
     expect_equal(inputs, ["names/a\\b.txt", "names/c\x1b[31m\x85\nd.txt"], "names --json: the inputs")
+
+
+def case_command_lines(opts):
+    """The README's exit statuses, one command line at a time: the sample without a file (also with
+    --json or --require-radius), one file, a batch, and the wrong command lines, each with the first
+    line it must print (on standard error for a wrong one, the usage text after it)."""
+    folder = fresh_folder(opts, "command_lines")
+    eyefiles.write(os.path.join(folder, "f.txt"), 500)
+    eyefiles.write(os.path.join(folder, "in", "g.txt"), 501)
+    eyefiles.write(os.path.join(folder, "-x.txt"), 502)
+    with open(os.path.join(folder, "nodata.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    with open(os.path.join(folder, "a-file"), "w") as f:
+        f.write("not a folder\n")
+    os.symlink("nowhere", os.path.join(folder, "dangling"))
+    os.symlink("loop", os.path.join(folder, "loop"))
+    os.makedirs(os.path.join(folder, "no-txt"))
+    out, err = "stdout", "stderr"
+    cases = [
+        ([], 0, out, r"CM: \d+-\d+, C1: "),
+        (["--json"], 0, out, r'\{"format":'),
+        (["--require-radius", "1"], 0, out, r"CM: \d+-\d+, C1: "),
+        (["--version"], 0, out, r"tessaline \d+\.\d+\.\d+$"),
+        (["--help"], 0, out, r"usage: tessaline \[FILE\]"),
+        (["f.txt"], 0, out, r"CM: \d+-\d+, C1: "),
+        (["f.txt", "--require-radius", "15"], 3, out, r"CM: "),
+        (["nodata.txt"], 1, err, r"ERROR: No data to process: nodata\.txt$"),
+        (["nodata.txt", "--json"], 1, out, r'\{"format":.*"NO_DATA"'),
+        (["f.txt", "--axes", "1,0,3"], 1, err, r"ERROR: Invalid axis selector: 3$"),
+        (["--", "-x.txt"], 0, out, r"CM: \d+-\d+, C1: "),
+        (["in", "--", "-x.txt"], 0, out, r"in/g\.txt: analysed"),
+        (["in", "nodata.txt"], 1, out, r"in/g\.txt: analysed"),
+        (["in", "--require-radius", "15"], 3, out, r"in/g\.txt: analysed.* FAILS$"),
+        (["in", "--file-timeout", "86400"], 0, out, r"in/g\.txt: analysed"),
+        # Wrong command lines.
+        (["-x.txt"], 2, err, r"tessaline: unknown option: -x\.txt "),
+        (["--bogus"], 2, err, r"tessaline: unknown option: --bogus"),
+        (["f.txt", "--mode"], 2, err, r"tessaline: --mode takes a value, MODE"),
+        (["f.txt", "--mode", "loud"], 2, err, r"tessaline: unknown mode: loud"),
+        (["f.txt", "--axes", "0,0,1"], 2, err, r"tessaline: --axes takes three different settings"),
+        (["f.txt", "--axes", "1,0"], 2, err, r"tessaline: --axes takes three numbers"),
+        (["in", "--axes", "0,0,1"], 2, err, r"tessaline: a batch takes --axes with each of"),
+        (["f.txt", "--require-radius", "0"], 2, err, r"tessaline: --require-radius takes"),
+        (["f.txt", "--mode", "att", "--require-radius", "3"], 2, err,
+         r"tessaline: --require-radius grades lane errors only"),
+        (["in", "--jobs", "0"], 2, err, r"tessaline: --jobs takes"),
+        (["in", "--file-timeout", "0"], 2, err, r"tessaline: --file-timeout takes"),
+        (["in", "--file-timeout", "86401"], 2, err, r"tessaline: --file-timeout takes"),
+        (["in", "--report", ""], 2, err, r"tessaline: --report takes a folder, not an empty name"),
+        (["in", "--report", "a-file"], 2, err, r"tessaline: --report takes a folder: a-file is not"),
+        (["in", "--report", "dangling"], 2, err, r"tessaline: --report takes a folder: dangling is a "
+         r"link to nothing, or a loop$"),
+        (["in", "--report", "loop"], 2, err, r"tessaline: --report takes a folder: loop is a link"),
+        (["in", "--report", "a-file/rep"], 2, err,
+         r"tessaline: --report: cannot make the folder a-file/rep: Not a directory$"),
+        (["no-txt"], 2, err, r"tessaline: no eye-monitor file \(a name ending in \.txt\) in no-txt$"),
+        (["f.txt", "--pictures", "p", "--no-pictures"], 2, err, r"tessaline: --pictures and "),
+        (["--jobs", "2"], 2, err, r"tessaline: a batch takes files or folders")]
+    for k, (args, status, stream, first) in enumerate(cases):
+        what = repr(args)
+        cwd = os.path.join(folder, "sample%d" % k) if not any(a.endswith(".txt") or a in ("in", "no-txt")
+                                                               for a in args) else folder
+        os.makedirs(cwd, exist_ok=True)
+        process = run(opts, args, cwd)
+        expect_equal(process.returncode, status, what + ": exit status (%s)" % process.stderr)
+        text = process.stdout if stream == out else process.stderr
+        expect(re.match(first, text.split("\n")[0]), what + ": first line of %s %r" % (stream, text))
+        if status == 2 and "no-txt" not in args:
+            expect(process.stdout == "" and "\nusage: tessaline [FILE]" in process.stderr,
+                   what + ": the usage text after the message: %r" % process.stderr)
+            expect("Exception" not in process.stderr, what + ": a Java exception in the message")
+    for name in ("a-file", "dangling", "loop"):
+        expect(os.path.lexists(os.path.join(folder, name)) and not
+               os.path.isdir(os.path.join(folder, name)), name + " was changed")
+    expect_equal(leftovers(folder), [], "temporary files")
 
 
 def case_jar_command(opts):

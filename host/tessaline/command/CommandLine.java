@@ -26,6 +26,10 @@ final class CommandLine {
   /** The most worker processes --jobs takes. */
   static final int MOST_JOBS = 1024;
 
+  /** The seconds a worker may take over one file by default, and at most (a day). */
+  static final int DEFAULT_FILE_TIMEOUT = 300;
+  static final int LONGEST_FILE_TIMEOUT = 86400;
+
   private static final int SYNOPSIS_WIDTH = 80;   // columns of the usage's first lines
   private static final int HELP_WIDTH = 89;       // columns of an option's lines
   private static final int HELP_COLUMN = 27;      // where an option's help begins
@@ -43,6 +47,7 @@ final class CommandLine {
    * @param json whether --json was given
    * @param radius the radius of --require-radius, or null
    * @param jobs the workers of --jobs, or null
+   * @param fileTimeout the seconds of --file-timeout, or its default
    * @param report the folder of --report as given, or null
    * @param progress whether --progress was given
    * @param pictures the folder of --pictures as given, or null
@@ -51,7 +56,8 @@ final class CommandLine {
    * @param given the options given
    */
   record Settings(Option alone, List<String> files, PlotMode mode, List<Integer> axes, boolean json,
-                  Integer radius, Integer jobs, String report, boolean progress, String pictures,
+                  Integer radius, Integer jobs, int fileTimeout, String report, boolean progress,
+                  String pictures,
                   boolean noPictures, Fields fields, Set<Option> given) {
     /** The grade of --require-radius, if given. */
     Optional<Grade> grade() {
@@ -66,8 +72,9 @@ final class CommandLine {
 
   /**
    * Reads args from the first on. An option that is the whole command line ends the reading where
-   * it stands; an unknown option, one without its value, or a value it does not take ends the
-   * process with the usage status.
+   * it stands; "--" ends the options, so that every argument after it is a file or folder (one
+   * whose name begins with "-" too); an unknown option, one without its value, or a value it does
+   * not take ends the process with the usage status.
    */
   static Settings parse(String[] args) {
     List<String> files = new ArrayList<>();
@@ -76,26 +83,37 @@ final class CommandLine {
     boolean json = false;
     Integer radius = null;
     Integer jobs = null;
+    int fileTimeout = DEFAULT_FILE_TIMEOUT;
     String report = null;
     boolean progress = false;
     String pictures = null;
     boolean noPictures = false;
     Fields fields = Fields.NONE;
     Set<Option> given = EnumSet.noneOf(Option.class);
+    boolean optionsEnded = false;
     for (int i = 0; i < args.length; ++i) {
       String arg = args[i];
-      Option option = Option.named(arg);
-      if (option == null || option.takesValue() && i + 1 == args.length) {
-        if (arg.startsWith("-")) fail("unexpected argument: " + arg);
+      Option option = optionsEnded ? null : Option.named(arg);
+      if (option == null) {
+        if (!optionsEnded && arg.equals("--")) {
+          optionsEnded = true;
+          continue;
+        }
+        if (!optionsEnded && arg.startsWith("-") && !arg.equals("-")) {
+          fail("unknown option: " + arg + " (a file whose name begins with \"-\" goes after \"--\")");
+        }
         files.add(arg);
         continue;
+      }
+      if (option.takesValue() && i + 1 == args.length) {
+        fail(option.optionName() + " takes a value, " + option.placeholder() + ", after it");
       }
       String value = option.takesValue() ? args[++i] : null;
       given.add(option);
       switch (option) {
         case HELP, VERSION -> {
-          return new Settings(option, files, mode, axes, json, radius, jobs, report, progress,
-                              pictures, noPictures, fields, given);
+          return new Settings(option, files, mode, axes, json, radius, jobs, fileTimeout, report,
+                              progress, pictures, noPictures, fields, given);
         }
         case MODE -> mode = parseMode(value);
         case AXES -> axes = parseAxes(value);
@@ -105,6 +123,8 @@ final class CommandLine {
             + " half cells");
         case JOBS -> jobs = parseInRange(value, 1, MOST_JOBS,
             "--jobs takes a number of worker processes, 1 to " + MOST_JOBS);
+        case FILE_TIMEOUT -> fileTimeout = parseInRange(value, 1, LONGEST_FILE_TIMEOUT,
+            "--file-timeout takes a number of seconds, 1 to " + LONGEST_FILE_TIMEOUT);
         case REPORT -> report = value;
         case PROGRESS -> progress = true;
         case PICTURES -> pictures = value;
@@ -112,8 +132,8 @@ final class CommandLine {
         case FIELDS -> fields = parseFields(value);
       }
     }
-    return new Settings(null, files, mode, axes, json, radius, jobs, report, progress, pictures,
-                        noPictures, fields, given);
+    return new Settings(null, files, mode, axes, json, radius, jobs, fileTimeout, report, progress,
+                        pictures, noPictures, fields, given);
   }
 
   /**
@@ -135,7 +155,7 @@ final class CommandLine {
         case NO_PICTURES -> making.noPictures() ? List.of() : null;
         case FIELDS -> making.fields().expression() != null
             ? List.of(making.fields().expression()) : null;
-        case JOBS, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
+        case JOBS, FILE_TIMEOUT, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
       };
       if (value == null) continue;
       args.add(option.optionName());
@@ -170,7 +190,8 @@ final class CommandLine {
         + "Analyses the eye-monitor FILE (without one, the sample the jar carries, written into\n"
         + "tessaline-sample/ under the current folder) and writes one BMP heat map\n"
         + "per lane beside it, named FILE_MODE_LaneN.bmp (a final .txt left out), or where\n"
-        + "--pictures or --no-pictures says.\n"
+        + "--pictures or --no-pictures says. Every argument after -- is a FILE or FOLDER,\n"
+        + "one whose name begins with - too.\n"
         + "\n");
     for (Option option : Option.values()) {
       String head = option.optionName()

@@ -69,20 +69,25 @@ public final class Main {
     }
     boolean batch = files.size() > 1 || settings.batchOption()
                     || files.size() == 1 && Batch.isFolder(files.get(0));
+    List<Integer> order = settings.axes();
     if (batch) {
       if (files.isEmpty()) CommandLine.fail("a batch takes files or folders");
-      List<Integer> order = settings.axes();
       if (!new HashSet<>(order).equals(Set.of(0, 1, 2))) {
         CommandLine.fail("a batch takes --axes with each of 0, 1 and 2 once: " + order);
       }
       Path pictures = pictureFolder(settings.pictures());
+      String report = reportFolder(settings.report());
       List<String> workerMain = List.of(Worker.class.getName());
       System.exit(Batch.run(
-          files, mode, order, settings.grade(), settings.json(), settings.report(), pictures,
+          files, mode, order, settings.grade(), settings.json(), report, pictures,
           settings.noPictures(), settings.fields(),
           settings.jobs() != null ? settings.jobs() : Runtime.getRuntime().availableProcessors(),
-          settings.progress(),
+          settings.fileTimeout(), settings.progress(),
           making -> concat(workerMain, CommandLine.workerArguments(making))).code());
+    }
+    // A selector out of 0 to 2 is the library's error; one given twice is the command's own mistake.
+    if (new HashSet<>(order).size() < order.size()) {
+      CommandLine.fail("--axes takes three different settings: " + order);
     }
     InputFile file = InputFile.given(files.isEmpty() ? Sample.place() : files.get(0));
     Making making = new Making(mode, settings.axes(), settings.grade(), settings.json(), null,
@@ -112,7 +117,7 @@ public final class Main {
     try {
       Making.makeFolders(folder);
     } catch (IOException | RuntimeException e) {
-      CommandLine.fail("--pictures: cannot make the folder " + given + ": " + e);
+      CommandLine.fail("--pictures: cannot make the folder " + given + ": " + Batch.reason(e));
     }
     if (!Files.isWritable(folder) || !Files.isExecutable(folder)) {
       CommandLine.fail("--pictures: cannot write into the folder " + given);
@@ -120,12 +125,50 @@ public final class Main {
     return folder;
   }
 
+  // The folder of --report as given, made where it is missing; null for none. An empty name, a file,
+  // a link to nothing or a loop of links, a folder that cannot be made or written into is a
+  // command-line mistake.
+  private static String reportFolder(String given) {
+    if (given == null) return null;
+    if (given.isEmpty()) CommandLine.fail("--report takes a folder, not an empty name");
+    Path folder = null;
+    try {
+      folder = Path.of(given).toAbsolutePath();
+    } catch (InvalidPathException notAPath) {
+      CommandLine.fail("--report takes a folder: " + given + " is no path");
+    }
+    if (Files.isSymbolicLink(folder) && !Files.exists(folder)) {
+      CommandLine.fail("--report takes a folder: " + given + " is a link to nothing, or a loop");
+    }
+    if (Files.exists(folder) && !Files.isDirectory(folder)) {
+      CommandLine.fail("--report takes a folder: " + given + " is not one");
+    }
+    try {
+      Files.createDirectories(folder);
+    } catch (IOException | RuntimeException e) {
+      CommandLine.fail("--report: cannot make the folder " + given + ": " + Batch.reason(e));
+    }
+    if (!Files.isWritable(folder) || !Files.isExecutable(folder)) {
+      CommandLine.fail("--report: cannot write into the folder " + given);
+    }
+    return given;
+  }
+
+  /**
+   * The error line of a failed analysis: "ERROR: " and the message, then ": " and the detail where
+   * there is one ("ERROR: Write error" for none; the library's own line of Tessaline.domain keeps
+   * its colon).
+   */
+  static String errorLine(String message, String detail) {
+    return "ERROR: " + message + (detail.isEmpty() ? "" : ": " + detail) + "\n";
+  }
+
   // Analyses file and prints the library's result text, or its error line on standard error;
   // returns the exit status.
   private static ExitStatus plain(InputFile file, Making making) {
     FileAnalysis.Outcome outcome = FileAnalysis.analyse(file, making);
     if (outcome instanceof FileAnalysis.Failed failed) {
-      System.err.print("ERROR: " + failed.message() + ": " + failed.detail() + "\n");
+      System.err.print(errorLine(failed.message(), failed.detail()));
       System.err.flush();
       return ExitStatus.FAILED;
     }
@@ -167,7 +210,7 @@ public final class Main {
   // returns the status of a failed analysis.
   private static ExitStatus failure(PrintStream out, boolean json, AnalysisJson.Request request,
                                     FileAnalysis.Failed failed) {
-    System.err.print("ERROR: " + failed.message() + ": " + failed.detail() + "\n");
+    System.err.print(errorLine(failed.message(), failed.detail()));
     System.err.flush();
     if (json) {
       out.println(AnalysisJson.ofError(request, failed.error(), failed.message(), failed.detail(),

@@ -36,6 +36,10 @@ enum Option {
          + "column of summary.csv"),
   JOBS("--jobs", "N", null, Scope.BATCH,
        "analyses a batch in N worker processes (default: the cores)"),
+  FILE_TIMEOUT("--file-timeout", "SECONDS", null, Scope.BATCH,
+               "ends a batch's worker that has not answered for a file within SECONDS (1 to "
+               + CommandLine.LONGEST_FILE_TIMEOUT + ", default " + CommandLine.DEFAULT_FILE_TIMEOUT
+               + "); the file fails as TIMED_OUT and a new worker takes over"),
   REPORT("--report", "DIR", null, Scope.BATCH,
          "writes a batch's summary.csv, summary.jsonl and index.html into DIR"),
   PROGRESS("--progress", null, null, Scope.BATCH,

@@ -23,6 +23,10 @@ import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.FileSystemException;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
@@ -61,6 +65,9 @@ public final class Batch {
   private final Report report;
   private final AcrossFiles across = new AcrossFiles();
   private final List<String> workerCommand;
+  private final long fileTimeoutNs;
+  private Path sockets;      // the folder of the workers' sockets, or null before it is made
+  private int workersStarted;
 
   private final BlockingQueue<WorkerProcess.Event> events = new LinkedBlockingQueue<>();
   private final CountDownLatch finished = new CountDownLatch(1);
@@ -90,8 +97,8 @@ public final class Batch {
   // A file whose worker ended before it answered: it fails once the grace has passed.
   private record Lost(int index, String detail, long when) {}
 
-  private Batch(List<InputFile> files, Making making, boolean json, int jobs, PrintStream out,
-                Progress progress, Report report, List<String> workerMain) {
+  private Batch(List<InputFile> files, Making making, boolean json, int jobs, int fileTimeout,
+                PrintStream out, Progress progress, Report report, List<String> workerMain) {
     this.files = files;
     this.making = making;
     this.json = json;
@@ -100,6 +107,7 @@ public final class Batch {
     this.progress = progress;
     this.report = report;
     this.workerCommand = WorkerProcess.command(workerMain);
+    this.fileTimeoutNs = fileTimeout * 1_000_000_000L;
   }
 
   /**
@@ -119,6 +127,8 @@ public final class Batch {
    * @param noPictures whether no pictures are written
    * @param fields the fields of --fields
    * @param jobs the most worker processes, 1 or more
+   * @param fileTimeout the seconds a worker may take over a file (or to become ready) before it is
+   *     ended and the file fails as TIMED_OUT
    * @param progressLines whether plain progress lines are written when standard error is no
    *     terminal
    * @param worker the main class of a worker process and its arguments, for what the results are
@@ -127,7 +137,8 @@ public final class Batch {
   public static ExitStatus run(List<String> arguments, PlotMode mode, List<Integer> axes,
                                Optional<Grade> grade, boolean json, String reportFolder,
                                Path pictures, boolean noPictures, Fields fields, int jobs,
-                               boolean progressLines, Function<Making, List<String>> worker) {
+                               int fileTimeout, boolean progressLines,
+                               Function<Making, List<String>> worker) {
     long startNs = System.nanoTime();
     List<InputFile> files = Inputs.collect(arguments, pictures);
     if (files.isEmpty()) {
@@ -144,7 +155,7 @@ public final class Batch {
         report = new Report(reportPath, fields.names());
       } catch (IOException | RuntimeException e) {
         System.err.print("tessaline: cannot write the report into "
-                         + FileResults.printable(reportFolder) + ": " + e + "\n");
+                         + FileResults.printable(reportFolder) + ": " + reason(e) + "\n");
         return ExitStatus.FAILED;
       }
     }
@@ -152,13 +163,30 @@ public final class Batch {
         new FileOutputStream(FileDescriptor.out), 1 << 16), false, StandardCharsets.UTF_8);
     Progress progress = new Progress(System.err, Progress.errorIsTerminal(), progressLines,
                                      files.size());
-    Batch batch = new Batch(files, making, json, jobs, out, progress, report, worker.apply(making));
+    Batch batch = new Batch(files, making, json, jobs, fileTimeout, out, progress, report,
+                            worker.apply(making));
     batch.startNs = startNs;
     try {
       return batch.run();
     } finally {
       if (report != null) report.close();
+      if (batch.sockets != null) WorkerSocket.removeFolder(batch.sockets);
     }
+  }
+
+  /**
+   * Why e failed, in words and without the exception's class: the system's reason for a file's
+   * failure ("Not a directory"), or what the kind of failure says ("permission denied").
+   */
+  public static String reason(Exception e) {
+    if (e instanceof FileSystemException failure) {
+      if (failure.getReason() != null) return failure.getReason();
+      if (e instanceof AccessDeniedException) return "permission denied";
+      if (e instanceof FileAlreadyExistsException) return "a file of that name is in the way";
+      if (e instanceof NoSuchFileException) return "a folder above it is missing";
+      return "the system refused it";
+    }
+    return e.getMessage() != null ? e.getMessage() : "the system refused it";
   }
 
   /** Whether argument names a folder, which makes the command a batch. */
@@ -176,6 +204,12 @@ public final class Batch {
       }
     }, "tessaline-batch-stop");
     Runtime.getRuntime().addShutdownHook(hook);
+    try {
+      sockets = WorkerSocket.makeFolder();
+    } catch (IOException | RuntimeException e) {
+      abort = "cannot make the folder of the workers' sockets: " + reason(e);
+      stopping = true;
+    }
     try {
       for (int k = 0; k < jobs && abort == null; ++k) startWorker();
       while (committed < files.size() || !workers.isEmpty()) {
@@ -213,7 +247,13 @@ public final class Batch {
         beginStop(now);
       }
       if (worker.file >= 0 && !results.containsKey(worker.file)) {
-        lost.add(new Lost(worker.file, describe(ended.status(), worker.lastLine()), now));
+        if (worker.timedOut) {
+          take(FileResults.failed(worker.file, files.get(worker.file), new FileAnalysis.Failed(
+              BatchError.TIMED_OUT, "no answer within " + fileTimeoutNs / 1_000_000_000L
+              + " s; the worker was ended"), making));
+        } else {
+          lost.add(new Lost(worker.file, describe(ended.status(), worker.lastLine()), now));
+        }
       }
     } else if (event instanceof WorkerProcess.Stop) {
       if (!stopping) beginStop(now);
@@ -233,6 +273,15 @@ public final class Batch {
       }
     }
     commit();
+    // A worker past the time limit, with a file or on its way to being ready, is ended: one that
+    // loops, waits or was stopped (SIGSTOP) answers for nothing. Its end comes as an event.
+    for (WorkerProcess w : workers) {
+      long since = w.file >= 0 ? w.sentNs : w.ready ? now : w.startedNs;
+      if (!w.timedOut && now - since > fileTimeoutNs) {
+        w.timedOut = true;
+        w.kill();
+      }
+    }
     if (stopping) {
       if (!killed && now > stopDeadline) {
         killed = true;
@@ -267,7 +316,8 @@ public final class Batch {
 
   private void startWorker() {
     try {
-      workers.add(WorkerProcess.start(workerCommand, events));
+      Path socket = sockets.resolve("w" + workersStarted++);
+      workers.add(WorkerProcess.start(workerCommand, socket, events));
     } catch (IOException e) {
       abort = "cannot start a worker: " + e.getMessage();
       beginStop(System.nanoTime());
@@ -317,7 +367,7 @@ public final class Batch {
         report.add(r.index(), files.get(r.index()).path(), r.analysed(), r.csv(), r.json(), r.html(),
                    r.warnings());
       } catch (IOException e) {
-        if (abort == null) abort = "cannot write the report: " + e.getMessage();
+        if (abort == null) abort = "cannot write the report: " + reason(e);
       }
     }
   }
@@ -341,7 +391,7 @@ public final class Batch {
       try {
         report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()));
       } catch (IOException | RuntimeException e) {
-        if (abort == null) abort = "cannot write the report: " + e;
+        if (abort == null) abort = "cannot write the report: " + reason(e);
       }
     }
     long end = System.nanoTime();

@@ -12,6 +12,11 @@ public enum BatchError {
   PICTURE("A picture, not an eye-monitor file"),
   /** The worker process analysing the file ended; the detail says how (status, signal, last words). */
   WORKER_ENDED("The worker analysing it ended"),
+  /**
+   * The worker gave no answer for the file within --file-timeout and was ended; the detail says the
+   * limit.
+   */
+  TIMED_OUT("No answer in time"),
   /** The batch was stopped (Ctrl-C, SIGTERM) before the file was analysed; the detail is empty. */
   NOT_ANALYSED("Not analysed: the batch was stopped");
 

@@ -1,6 +1,6 @@
 // host/tessaline/command/batch/Channel.java
 //
-// What a worker and the coordinator say to each other over the worker's standard input and output.
+// What a worker and the coordinator say to each other over the worker's socket (WorkerSocket).
 // The coordinator sends requests: the file's index as an int, then its path, the own name of the
 // folder it was found in and its path inside that folder (InputFile), each in modified UTF-8
 // (writeUTF). The worker answers READY once the library is loaded, then one FileResult per request:

@@ -3,9 +3,10 @@
 // The work of a batch's worker process, once its main class (tessaline.command.Worker) has read what
 // the results are made for from its arguments: it loads the library, says it is ready, and then
 // analyses one file after another as the coordinator sends them, answering each with its FileResult
-// over the Channel. The library holds one call at a time per process, so a batch runs one worker per
-// core it uses. Anything else the JVM or the library would print goes to standard error, which the
-// coordinator keeps the end of. The worker ends when its input ends. A signal that ends the JVM
+// over the Channel, on the socket the coordinator listens on (WorkerSocket). The library holds one
+// call at a time per process, so a batch runs one worker per core it uses. What the JVM or the
+// library print goes to standard output and error, which the coordinator keeps the end of and
+// reads nothing else from. The worker ends when the coordinator ends its side of the socket. A signal that ends the JVM
 // (SIGINT, SIGTERM) waits for the file at hand to be analysed and answered, so that no picture is
 // left half-written.
 
@@ -16,10 +17,8 @@ import java.io.BufferedOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.EOFException;
-import java.io.FileDescriptor;
-import java.io.FileInputStream;
-import java.io.FileOutputStream;
 import java.io.IOException;
+import java.nio.channels.SocketChannel;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
@@ -32,12 +31,17 @@ import tessaline.NativeLoader;
 public final class WorkerLoop {
   private WorkerLoop() {}
 
-  /** Serves requests on standard input, making each file's result for making, until it ends. */
+  /**
+   * Serves requests on the socket that the system property of WorkerSocket names, making each file's
+   * result for making, until the coordinator ends them.
+   */
   public static void serve(Making making) throws IOException {
-    DataOutputStream answers = new DataOutputStream(
-        new BufferedOutputStream(new FileOutputStream(FileDescriptor.out), 1 << 16));
-    System.setOut(System.err);
     NativeLoader.load();
+    String place = System.getProperty(WorkerSocket.PROPERTY);
+    if (place == null) throw new IOException("no " + WorkerSocket.PROPERTY + ": not started by a batch");
+    SocketChannel socket = WorkerSocket.connect(Path.of(place));
+    DataOutputStream answers = new DataOutputStream(
+        new BufferedOutputStream(WorkerSocket.output(socket), 1 << 16));
     answers.writeInt(Channel.READY);
     answers.flush();
 
@@ -45,7 +49,7 @@ public final class WorkerLoop {
     ReentrantLock busy = new ReentrantLock();
     Runtime.getRuntime().addShutdownHook(new Thread(busy::lock, "tessaline-worker-stop"));
     DataInputStream requests = new DataInputStream(
-        new BufferedInputStream(new FileInputStream(FileDescriptor.in)));
+        new BufferedInputStream(WorkerSocket.input(socket)));
     while (true) {
       Channel.Request request;
       try {

@@ -4,7 +4,11 @@
 // under a temporary name beside its place while the files' results come in, in input order, and
 // renamed into place when the batch ends, so that a reader sees either the earlier report or the whole
 // new one, never a part. The page's entries wait in a temporary file of their own until the head,
-// which counts them, can be written before them.
+// which counts them, can be written before them. A temporary name holds the batch's process id and
+// random digits nobody can foresee, and is created only where nothing is (a name planted in a shared
+// report folder, a link among them, is never written through); those of a batch whose process is
+// gone (killed with SIGKILL, or a machine that went down) are removed by the next report into the
+// folder.
 
 package tessaline.command.report;
 
@@ -14,16 +18,21 @@ import java.io.Reader;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AtomicMoveNotSupportedException;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
+import java.security.SecureRandom;
 import java.util.ArrayList;
+import java.util.HexFormat;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
 import java.util.TreeSet;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /** A batch report being written. */
 public final class Report implements AutoCloseable {
@@ -31,6 +40,13 @@ public final class Report implements AutoCloseable {
   public static final String CSV = "summary.csv";
   public static final String JSONL = "summary.jsonl";
   public static final String PAGE = "index.html";
+
+  // A temporary name of a report, that of an earlier version (without the random digits) too:
+  // ".summary.csv.4711.0123456789abcdef01234567.part" -> the process id 4711.
+  private static final Pattern PART = Pattern.compile(
+      "\\.(?:summary\\.csv|summary\\.jsonl|entries\\.html|index\\.html)\\.(\\d{1,18})"
+      + "(?:\\.[0-9a-f]{24})?\\.part");
+  private static final SecureRandom RANDOM = new SecureRandom();
 
   private final Path folder;
   private final Path csvPart;
@@ -50,11 +66,12 @@ public final class Report implements AutoCloseable {
   public Report(Path folder, List<String> fieldNames) throws IOException {
     this.folder = folder;
     Files.createDirectories(folder);
+    removeDeadParts(folder);
     csvPart = partOf(CSV);
-    jsonlPart = partOf(JSONL);
-    entriesPart = partOf("entries.html");
     csv = create(csvPart);
+    jsonlPart = partOf(JSONL);
     jsonl = create(jsonlPart);
+    entriesPart = partOf("entries.html");
     entries = create(entriesPart);
     csv.write(SummaryCsv.header(fieldNames));
   }
@@ -119,17 +136,44 @@ public final class Report implements AutoCloseable {
     }
   }
 
-  // The temporary name beside name: ".name.PID.part", unique while this process runs.
-  private Path partOf(String name) {
-    return folder.resolve("." + name + "." + ProcessHandle.current().pid() + ".part");
+  /**
+   * Removes from folder the temporary files of reports whose process is no longer running; what
+   * cannot be removed, or is not a file of that name, stays.
+   */
+  static void removeDeadParts(Path folder) {
+    try (DirectoryStream<Path> entries = Files.newDirectoryStream(folder)) {
+      for (Path entry : entries) {
+        Matcher m = PART.matcher(entry.getFileName().toString());
+        if (!m.matches()) continue;
+        long pid = Long.parseLong(m.group(1));
+        if (ProcessHandle.of(pid).map(ProcessHandle::isAlive).orElse(false)) continue;
+        if (Files.isDirectory(entry, LinkOption.NOFOLLOW_LINKS)) continue;
+        try {
+          Files.deleteIfExists(entry);  // a link is removed itself, never what it leads to
+        } catch (IOException ignored) {
+          // left for a later report
+        }
+      }
+    } catch (IOException ignored) {
+      // nothing to remove
+    }
   }
 
-  // Opens a new file at path for UTF-8 text, with the permissions a new file gets by default; one
-  // left there by an earlier process of the same id is replaced, a link there is not followed.
+  // A new temporary name beside name: ".name.PID.RANDOM.part", RANDOM 24 hex digits; the file is
+  // made by create, which takes no name that is there already.
+  private Path partOf(String name) {
+    byte[] random = new byte[12];
+    RANDOM.nextBytes(random);
+    return folder.resolve("." + name + "." + ProcessHandle.current().pid() + "."
+                          + HexFormat.of().formatHex(random) + ".part");
+  }
+
+  // Makes a new file at path, where nothing may be (not even a link), for UTF-8 text, with the
+  // permissions a new file gets by default. A name that is taken, which nobody can have foreseen,
+  // is an error.
   private static BufferedWriter create(Path path) throws IOException {
-    return Files.newBufferedWriter(path, StandardCharsets.UTF_8, StandardOpenOption.CREATE,
-                                   StandardOpenOption.TRUNCATE_EXISTING, StandardOpenOption.WRITE,
-                                   LinkOption.NOFOLLOW_LINKS);
+    return Files.newBufferedWriter(path, StandardCharsets.UTF_8, StandardOpenOption.CREATE_NEW,
+                                   StandardOpenOption.WRITE, LinkOption.NOFOLLOW_LINKS);
   }
 
   private void place(Path part, String name) throws IOException {

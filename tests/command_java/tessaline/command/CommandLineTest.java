@@ -30,6 +30,13 @@ class CommandLineTest {
   }
 
   @Test
+  void anErrorWithoutDetailHasNoColonAfterItsMessage() {
+    assertEquals("ERROR: Write error\n", Main.errorLine("Write error", ""));
+    assertEquals("ERROR: No data to process: in/a.txt\n",
+                 Main.errorLine("No data to process", "in/a.txt"));
+  }
+
+  @Test
   void aWorkerReadsBackWhatItsArgumentsWereMadeOf() {
     Making[] makings = {
         new Making(PlotMode.LANE_ERRORS, List.of(1, 0, 2), Optional.empty(), false, null),
