@@ -107,6 +107,7 @@ final class CommandLine {
             "--jobs takes a number of worker processes, 1 to " + MOST_JOBS);
         case REPORT -> report = value;
         case PROGRESS -> progress = true;
+        case FOLLOW_LINKS -> { }  // read from given
         case PICTURES -> pictures = value;
         case NO_PICTURES -> noPictures = true;
         case FIELDS -> fields = parseFields(value);
@@ -135,7 +136,7 @@ final class CommandLine {
         case NO_PICTURES -> making.noPictures() ? List.of() : null;
         case FIELDS -> making.fields().expression() != null
             ? List.of(making.fields().expression()) : null;
-        case JOBS, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
+        case JOBS, FOLLOW_LINKS, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
       };
       if (value == null) continue;
       args.add(option.optionName());

@@ -81,7 +81,7 @@ public final class Main {
           files, mode, order, settings.grade(), settings.json(), settings.report(), pictures,
           settings.noPictures(), settings.fields(),
           settings.jobs() != null ? settings.jobs() : Runtime.getRuntime().availableProcessors(),
-          settings.progress(),
+          settings.progress(), settings.given().contains(Option.FOLLOW_LINKS),
           making -> concat(workerMain, CommandLine.workerArguments(making))).code());
     }
     InputFile file = InputFile.given(files.isEmpty() ? Sample.place() : files.get(0));
