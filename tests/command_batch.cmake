@@ -26,9 +26,15 @@ if(TESSALINE_ALL_NATIVES)
   # The batch run as java -jar tessaline.jar, its workers loading the jar's own native.
   list(APPEND TESSALINE_BATCH_CASES jar_command)
 endif()
-foreach(case IN LISTS TESSALINE_BATCH_CASES)
+# The cases of an archive that others can write to (tests/command_batch/hostile.py), run alike.
+set(TESSALINE_HOSTILE_CASES hostile_archive names_lang_c other_file_system)
+foreach(case IN LISTS TESSALINE_BATCH_CASES TESSALINE_HOSTILE_CASES)
+  set(script check.py)
+  if(case IN_LIST TESSALINE_HOSTILE_CASES)
+    set(script hostile.py)
+  endif()
   add_test(NAME command_batch.${case}
-           COMMAND ${TESSALINE_BATCH_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/command_batch/check.py ${case}
+           COMMAND ${TESSALINE_BATCH_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/command_batch/${script} ${case}
                    --java ${Java_JAVA_EXECUTABLE}
                    --host-jar $<TARGET_PROPERTY:tessaline_host,JAR_FILE>
                    --jar ${TESSALINE_JAR}
