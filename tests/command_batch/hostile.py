@@ -55,16 +55,16 @@ def snapshot(folder, leave_out):
     return seen
 
 
-def batch(opts, folder, args, env=None, timeout=LIMIT_S):
-    """Runs a batch of args in folder (2 jobs unless args say, JSON lines, a report in rep/) under
-    the time limit; returns the process and its objects by input."""
+def batch(opts, folder, args, what, env=None, timeout=LIMIT_S):
+    """Runs a batch of args in folder (JSON lines, a report in rep/) under the time limit; returns
+    the process and its objects by input."""
     line = check.command(opts, args + ["--json", "--report", "rep"])
     environment = dict(check.environment(opts), **(env or {}))
     try:
         process = subprocess.run(line, cwd=folder, env=environment, capture_output=True,
                                  timeout=timeout)
     except subprocess.TimeoutExpired:
-        raise casecheck.Failure("%s: no end within %d s" % (" ".join(args)[:200], timeout))
+        raise casecheck.Failure("%s: no end within %d s" % (what, timeout))
     objects = [json.loads(text) for text in process.stdout.decode("utf-8").splitlines()]
     return process, {o["input"]: o for o in objects}
 
@@ -127,6 +127,18 @@ def check_link_out(folder, objects):
            "the batch went through the link: %s" % sorted(objects))
 
 
+def check_followed(folder, objects):
+    o = objects.get("archive/notes/out.txt")
+    expect(o is not None and "error" not in o, "the link out, followed: %s" % sorted(objects))
+
+
+def check_clash_under_pictures(folder, objects):
+    expect_equal(objects.get("other/archive/good.txt", {}).get("error", {}).get("name"),
+                 "PICTURE_CLASH", "the second archive/good.txt under --pictures")
+    expect_equal(objects["other/archive/good.txt"]["error"]["detail"], "archive/good.txt",
+                 "the input it clashes with")
+
+
 def check_loops(folder, objects):
     expect_skipped(objects.get("archive/loop.txt"), "a link loop", "the link to itself")
     expect_skipped(objects.get("archive/sub/up"), "a link loop", "the link to the folder above")
@@ -183,6 +195,9 @@ ROWS = [
      lambda f: (os.symlink("../elsewhere", os.path.join(f, "archive", "notes")),
                 os.symlink("../elsewhere/out.txt", os.path.join(f, "archive", "far.txt"))),
      [], 0, check_link_out),
+    ("a link out of the archive, followed with --follow-links (no pictures)",
+     lambda f: os.symlink("../elsewhere", os.path.join(f, "archive", "notes")),
+     ["--follow-links", "--no-pictures"], 0, check_followed),
     ("a link loop (to itself, to the folder above)",
      lambda f: (os.symlink("loop.txt", os.path.join(f, "archive", "loop.txt")),
                 os.makedirs(os.path.join(f, "archive", "sub")),
@@ -192,6 +207,9 @@ ROWS = [
     ("a socket", make_socket, [], 1, check_refused("archive/sock.txt")),
     ("a name in Latin-1 bytes", make_latin1, [], 0, check_latin1),
     ("a beside a.txt", make_clash, ["archive/a"], 1, check_clash),
+    ("two folders of one name under --pictures",
+     lambda f: eyefiles.write(os.path.join(f, "other", "archive", "good.txt"), 7),
+     ["other/archive", "--pictures", "pics"], 1, check_clash_under_pictures),
     ("a path of 70,000 bytes, one job", lambda f: None, [LONG, "--jobs", "1"], 1, check_long),
     ("a path of 70,000 bytes, two jobs", lambda f: None, [LONG, "--jobs", "2"], 1, check_long),
     # A worker stopped with SIGSTOP is found by --file-timeout: the time limit's own case fills it.
@@ -204,21 +222,21 @@ def case_hostile_archive(opts):
     the archive and link loops skipped with their reason, a FIFO and a socket refused at once, a
     Latin-1 name analysed under its bytes, a beside a.txt a PICTURE_CLASH, a path of 70,000 bytes
     refused at once; and nothing written outside the archive and the report."""
-    for what, make, extra, status, checker in ROWS:
+    for row, (what, make, extra, status, checker) in enumerate(ROWS):
         if make is None:
             print("row %r: left to the time limit's own case" % what)
             continue
-        folder = fresh_folder(opts, "hostile/" + what.split(" (")[0].replace(" ", "_"))
+        folder = fresh_folder(opts, "hostile/row%d" % row)
         base_archive(folder)
         kept = make(folder)
-        before = snapshot(folder, {b"archive", b"rep"})
-        process, objects = batch(opts, folder, ["archive"] + extra)
+        before = snapshot(folder, {b"archive", b"rep", b"pics"})
+        process, objects = batch(opts, folder, ["archive"] + extra, what)
         stderr = process.stderr.decode("utf-8", "replace")
         expect_equal(process.returncode, status, what + ": exit status (stderr: %s)" % stderr[:2000])
         expect("good.txt" in " ".join(objects) and "error" not in objects["archive/good.txt"],
                what + ": the good file is not analysed")
         pictures = checker(folder, objects)
-        expect_equal(snapshot(folder, {b"archive", b"rep"}), before,
+        expect_equal(snapshot(folder, {b"archive", b"rep", b"pics"}), before,
                      what + ": the files outside the archive")
         expect_equal(check.leftovers(folder), [], what + ": temporary files")
         jsonl = check.read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
@@ -242,7 +260,8 @@ def case_names_lang_c(opts):
         eyefiles.write(os.fsdecode(os.path.join(os.fsencode(folder), b"archive", name)), 10 + k)
     c_locale = {"LANG": "C", "LC_ALL": "C"}
     for extra, place in (([], b"archive"), (["--pictures", "pics"], b"pics/archive")):
-        process, objects = batch(opts, folder, ["archive"] + extra, env=c_locale)
+        process, objects = batch(opts, folder, ["archive"] + extra, "LANG=C %s" % extra,
+                                 env=c_locale)
         expect_equal(process.returncode, 0, "LANG=C %s: exit status (%s)" % (extra, process.stderr))
         expect_equal(len(objects), len(names), "LANG=C %s: the files" % extra)
         for o in objects.values():
