@@ -16,10 +16,13 @@ struct PictureSignature {
   std::size_t length;
 };
 
+// Only bytes that a stream in text mode (the input's mode on Windows) hands over as they are: PNG's
+// signature goes on with CR LF and 1A, which text mode would turn into LF and an end of file, so its
+// first four bytes stand for it.
 constexpr PictureSignature kSignatures[] = {
-    {"\x89PNG\r\n\x1A\n", 8},  // PNG
-    {"\xFF\xD8\xFF", 3},       // JPEG
-    {"GIF8", 4},               // GIF87a, GIF89a
+    {"\x89PNG", 4},      // PNG: 89 50 4E 47, then 0D 0A 1A 0A
+    {"\xFF\xD8\xFF", 3},  // JPEG
+    {"GIF8", 4},         // GIF87a, GIF89a
 };
 
 // The size of stream in bytes, or -1 when it cannot be sought.
@@ -43,7 +46,9 @@ bool fInputIsPicture(std::FILE* stream) {
     }
   }
   if (!picture && got >= 6 && head[0] == 'B' && head[1] == 'M') {
-    // The size a BMP states, little end first: "BM" 36 00 0C 00 is 0x000C0036 = 786486 bytes.
+    // The size a BMP states, little end first: "BM" 36 00 0C 00 is 0x000C0036 = 786486 bytes. (In
+    // text mode a size whose bytes hold 0D 0A or 1A reads otherwise, and such a BMP is read as an
+    // eye-monitor file.)
     const std::uint32_t stated = static_cast<std::uint32_t>(static_cast<unsigned char>(head[2])) |
                                  static_cast<std::uint32_t>(static_cast<unsigned char>(head[3])) << 8 |
                                  static_cast<std::uint32_t>(static_cast<unsigned char>(head[4])) << 16 |

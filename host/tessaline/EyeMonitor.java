@@ -50,8 +50,9 @@ import tessaline.internal.PathBytes;
  */
 public final class EyeMonitor {
   /**
-   * The longest path the library holds, in bytes of UTF-8 as the library receives it: the input
-   * path, and each picture path. A longer one is refused with a {@link PathTooLongException}.
+   * The longest path the library holds, in the bytes that name it to the system as the library
+   * receives them (on Linux a path's own bytes, UTF-8 for a name that is text; on Windows its
+   * UTF-8): the input path, and each picture path. A longer one is refused with a {@link PathTooLongException}.
    */
   public static final int PATH_LIMIT = 255;
 
@@ -126,7 +127,7 @@ public final class EyeMonitor {
    *     anything else that is no regular file (links are followed), or the pictures' folder is no
    *     folder; the reason says which
    * @throws PathTooLongException when the path of {@code file}, or that of a picture, is longer than
-   *     the library holds ({@link #PATH_LIMIT} bytes of UTF-8); its file is that path
+   *     the library holds ({@link #PATH_LIMIT} bytes); its file is that path
    * @throws IllegalArgumentException when {@code file} or the pictures' folder belongs to another
    *     file system than the default one (a zip file system, say), whose paths the library cannot
    *     open
@@ -220,7 +221,8 @@ public final class EyeMonitor {
     if (bytes > PATH_LIMIT) throw new PathTooLongException(path, bytes, picture);
   }
 
-  // Returns the bytes text takes in UTF-8, as the library receives a path: a character up to U+007F
+  // Returns the bytes text takes in UTF-8, as the library receives a path made of text (on Windows,
+  // and on Linux where the JVM's charset for names is UTF-8): a character up to U+007F
   // one, up to U+07FF two, up to U+FFFF three, beyond it (a pair of surrogates) four; a lone
   // surrogate, which UTF-8 cannot hold, goes as "?" and takes one.
   static long utf8Length(String text) {
