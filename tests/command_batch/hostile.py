@@ -167,6 +167,9 @@ def check_latin1(folder, objects):
             if "caf" in r["file"]]
     expect(rows and all(uri_bytes(r["file_uri"]) == uri_bytes(o["inputUri"]) for r in rows),
            "summary.csv's file_uri of the Latin-1 name: %r" % rows)
+    page = open(os.path.join(folder, "rep", "index.html"), encoding="utf-8").read()
+    expect('src="../archive/caf%E9_lnerr_Lane0.bmp"' in page,
+           "the page's link to the Latin-1 name's picture")
 
 
 def check_clash(folder, objects):
