@@ -215,6 +215,8 @@ ROWS = [
      ["other/archive", "--pictures", "pics"], 1, check_clash_under_pictures),
     ("a path of 70,000 bytes, one job", lambda f: None, [LONG, "--jobs", "1"], 1, check_long),
     ("a path of 70,000 bytes, two jobs", lambda f: None, [LONG, "--jobs", "2"], 1, check_long),
+    ("a path of 70,000 bytes under --pictures", lambda f: None, [LONG, "--pictures", "pics"], 1,
+     check_long),
     # A worker stopped with SIGSTOP is found by --file-timeout: the time limit's own case fills it.
     ("a worker stopped with SIGSTOP", None, [], None, None),
 ]

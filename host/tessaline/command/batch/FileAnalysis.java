@@ -75,9 +75,10 @@ public final class FileAnalysis {
   /**
    * Analyses file in mode with the axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells
    * and from block to block, its pictures going where pictures says. A selector outside 0 to 2
-   * fails as the library's invalid selector; an input the API refuses before the call fails as the
-   * library would: a text that is no path, a missing, unreadable or folder input, or one whose path
-   * is too long, as an input that cannot be opened (its detail file as given); a picture path too
+   * fails as the library's invalid selector; a path longer than the library holds as
+   * PATH_TOO_LONG, before anything looks at it; an input the API refuses before the call fails as
+   * the library would: a text that is no path, a missing, unreadable or folder input as an input
+   * that cannot be opened (its detail file as given); a picture path too
    * long as an output that cannot be opened whose detail names the limit and then that picture's
    * path, as the library's own refusal reads.
    */
@@ -98,10 +99,8 @@ public final class FileAnalysis {
    */
   static Outcome analyse(Path file, String shown, PlotMode mode, List<Integer> axes,
                          Pictures pictures, boolean refusePicture) {
-    int bytes = PathBytes.of(file).length;
-    if (bytes > EyeMonitor.PATH_LIMIT) {
-      return new Failed(BatchError.PATH_TOO_LONG, shown);
-    }
+    Failed tooLong = tooLong(file, shown);
+    if (tooLong != null) return tooLong;
     Axis[] all = Axis.values();
     for (int axis : axes) {
       if (axis < 0 || axis >= all.length) {
@@ -140,6 +139,15 @@ public final class FileAnalysis {
 
   /** Analyses input as making says, refusing a picture as the batch does when refusePicture. */
   static Outcome analyse(InputFile input, Making making, boolean refusePicture) {
+    Path file;
+    try {
+      file = input.openable();
+    } catch (InvalidPathException notAPath) {
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, input.path(), List.of());
+    }
+    // Before the folder of its pictures is made, which a path that long would only fail to make.
+    Failed tooLong = tooLong(file, input.path());
+    if (tooLong != null) return tooLong;
     Pictures pictures;
     try {
       pictures = making.picturesFor(input);
@@ -149,12 +157,13 @@ public final class FileAnalysis {
       Path folder = input.pictureFolder(making.pictures());
       return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, folder.toString(), List.of());
     }
-    Path file;
-    try {
-      file = input.openable();
-    } catch (InvalidPathException notAPath) {
-      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, input.path(), List.of());
-    }
     return analyse(file, input.path(), making.mode(), making.axes(), pictures, refusePicture);
+  }
+
+  // The failure of file, shown as shown, when its path takes more bytes than the library holds;
+  // null when it fits.
+  private static Failed tooLong(Path file, String shown) {
+    return PathBytes.of(file).length > EyeMonitor.PATH_LIMIT
+        ? new Failed(BatchError.PATH_TOO_LONG, shown) : null;
   }
 }
