@@ -141,6 +141,8 @@ def check_clash_under_pictures(folder, objects):
 
 def check_loops(folder, objects):
     expect_skipped(objects.get("archive/loop.txt"), "a link loop", "the link to itself")
+    for name in ("archive/ping.txt", "archive/pong.txt"):
+        expect_skipped(objects.get(name), "a link loop", name + ", round two links")
     expect_skipped(objects.get("archive/sub/up"), "a link loop", "the link to the folder above")
     expect(not any(name.startswith("archive/sub/up/") for name in objects),
            "the batch went round the loop: %s" % sorted(objects))
@@ -201,8 +203,10 @@ ROWS = [
     ("a link out of the archive, followed with --follow-links (no pictures)",
      lambda f: os.symlink("../elsewhere", os.path.join(f, "archive", "notes")),
      ["--follow-links", "--no-pictures"], 0, check_followed),
-    ("a link loop (to itself, to the folder above)",
+    ("a link loop (to itself, round two links, to the folder above)",
      lambda f: (os.symlink("loop.txt", os.path.join(f, "archive", "loop.txt")),
+                os.symlink("pong.txt", os.path.join(f, "archive", "ping.txt")),
+                os.symlink("ping.txt", os.path.join(f, "archive", "pong.txt")),
                 os.makedirs(os.path.join(f, "archive", "sub")),
                 os.symlink("..", os.path.join(f, "archive", "sub", "up"))),
      [], 0, check_loops),

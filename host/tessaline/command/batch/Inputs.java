@@ -18,7 +18,6 @@ package tessaline.command.batch;
 import java.io.IOException;
 import java.nio.file.DirectoryIteratorException;
 import java.nio.file.DirectoryStream;
-import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
@@ -177,11 +176,11 @@ final class Inputs {
         target = entry.toRealPath();
       } catch (NoSuchFileException dangling) {
         return "";
-      } catch (FileSystemException e) {
-        // ELOOP: the links lead round in a circle, or through too many links to tell
-        return LOOP + ": it leads back to itself";
-      } catch (IOException | SecurityException unreadable) {
-        return "";
+      } catch (IOException | SecurityException unresolved) {
+        // Links that lead round in a circle cannot be resolved (ELOOP); anything else that keeps
+        // the link from being resolved (a folder that may not be entered) leaves it unentered, as
+        // a link to nothing.
+        return leadsBackToItself(entry) ? LOOP + ": it leads back to itself" : "";
       }
       for (Path system : SYSTEM_FOLDERS) {
         if (target.startsWith(system)) {
@@ -204,6 +203,22 @@ final class Inputs {
       }
       return null;
     }
+  }
+
+  // Whether following the link at entry, one link after another, comes back to a link it passed:
+  // a -> b, b -> a. Gives up (false) after 40 links, as the system does, or at anything no link.
+  private static boolean leadsBackToItself(Path entry) {
+    Set<Path> passed = new HashSet<>();
+    Path at = entry.toAbsolutePath().normalize();
+    for (int k = 0; k < 40 && Files.isSymbolicLink(at); ++k) {
+      if (!passed.add(at)) return true;
+      try {
+        at = at.resolveSibling(Files.readSymbolicLink(at)).normalize();
+      } catch (IOException | SecurityException | UnsupportedOperationException unreadable) {
+        return false;
+      }
+    }
+    return passed.contains(at);
   }
 
   // The device a path lies on (links followed), or null where the system does not tell.
