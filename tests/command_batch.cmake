@@ -7,7 +7,10 @@
 # scripts/install-deps.sh); the README's tables of the batch are checked against real output, and
 # Analysis.toJson() of a small program (tests/command_batch/ToJson.java) against what --json prints.
 # A stand-in library (tests/command_batch/WorkerShim.cpp) in front of the real one kills or slows the
-# workers of chosen files. One CTest test per case.
+# workers of chosen files. tests/command_batch/hostile.py runs batches over an archive that others
+# can write to: its table of hostile entries, names in any bytes under LANG=C (and through the typed
+# API, tests/command_batch/ListAndAnalyse.java), and a link into a tmpfs of its own. One CTest test
+# per case.
 
 find_package(Java 17 REQUIRED COMPONENTS Runtime)
 find_program(TESSALINE_BATCH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

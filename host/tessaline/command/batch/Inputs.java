@@ -155,7 +155,8 @@ final class Inputs {
               continue;
             }
           }
-          if (Files.isDirectory(entry)) {
+          // A link that is followed is known by its target's status, anything else by its own.
+          if (own.isSymbolicLink() ? Files.isDirectory(entry) : own.isDirectory()) {
             if (seen.add(identity(entry))) inside.add(entry);
           } else if (isText(entry)) {
             found.add(new Found(entry, null));
