@@ -303,11 +303,13 @@ def case_names_lang_c(opts):
 
 def case_other_file_system(opts):
     """A link into another file system is not entered, though it leads into a folder given too,
-    and that folder, itself a mount, is walked as usual; --follow-links still takes no link loop.
+    and that folder, itself a mount, is walked as usual, as is a mount inside the archive;
+    --follow-links still takes no link loop.
     The other file system is a small tmpfs mounted in a user and mount namespace of the test's own."""
     folder = fresh_folder(opts, "other_file_system")
     base_archive(folder)
     os.makedirs(os.path.join(folder, "share"))
+    os.makedirs(os.path.join(folder, "archive", "inner"))
     probe = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "true"],
                            capture_output=True)
     if probe.returncode != 0:
@@ -317,6 +319,8 @@ def case_other_file_system(opts):
     os.symlink("loop.txt", os.path.join(folder, "archive", "loop.txt"))
     # Inside the namespace: mount the tmpfs on share/, put a file into it, run the batch twice.
     script = ("mount -t tmpfs -o size=4m tessaline-test share && cp archive/good.txt share/s.txt && "
+              "mount -t tmpfs -o size=4m tessaline-test archive/inner && "
+              "cp archive/good.txt archive/inner/i.txt && "
               "\"$@\" archive share > out1.jsonl && \"$@\" archive share --follow-links "
               "> out2.jsonl; echo $? > status")
     line = check.command(opts, ["--json", "--jobs", "2"])
@@ -331,6 +335,8 @@ def case_other_file_system(opts):
         reached = "archive/to-share/s.txt" if follow else "share/s.txt"
         expect("error" not in objects.get(reached, {"error": 1}),
                what + ": %s is not analysed: %s" % (reached, sorted(objects)))
+        expect("error" not in objects.get("archive/inner/i.txt", {"error": 1}),
+               what + ": the mount inside the archive is not walked: %s" % sorted(objects))
         if follow:
             expect(objects.get("archive/to-share") is None,
                    what + ": the link into the other file system is skipped")
@@ -340,8 +346,9 @@ def case_other_file_system(opts):
         expect_skipped(objects.get("archive/loop.txt"), "a link loop", what + ": the loop")
         expect(follow or not any(n.startswith("archive/to-share/") for n in objects),
                what + ": the batch went through the link")
-    expect(not os.path.exists(os.path.join(folder, "share", "s.txt")),
-           "the tmpfs stayed mounted outside the namespace")
+    for left in ("share/s.txt", "archive/inner/i.txt"):
+        expect(not os.path.exists(os.path.join(folder, left)),
+               "a tmpfs stayed mounted outside the namespace: " + left)
 
 
 if __name__ == "__main__":
