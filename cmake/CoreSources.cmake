@@ -12,6 +12,7 @@ set(TESSALINE_CORE_SOURCES
     input/FileDate.cpp
     input/LineReader.cpp
     input/Parser.cpp
+    input/PictureLook.cpp
     input/ReadNotes.cpp
     input/Table.cpp
     input/TextUtil.cpp

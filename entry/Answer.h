@@ -33,6 +33,11 @@ constexpr std::int32_t kAnswerLayoutNumber = 3;
 constexpr std::int32_t kAnswerLayoutMark = 0x54410000;
 constexpr std::int32_t kAnswerLayout = kAnswerLayoutMark | kAnswerLayoutNumber;
 
+// A bit of the typed entry's plot mode, above the modes 0 to 2: the call refuses an input that is a
+// picture (entry/TessalineImp.h, fAnalyse). Plot mode 2 | kPlotModeRefusePicture = 0x102 is lane
+// errors, refusing pictures.
+constexpr std::int32_t kPlotModeRefusePicture = 0x100;
+
 // The bytes of the answer's text region: room for a picture path of 255 bytes per lane, each with
 // its length before it, even where every character of it takes four bytes of UTF-8 and six of modified
 // UTF-8 (4 x (2 + 382) = 1536 bytes); for the noted header names, each of 32 bytes of the file that may

@@ -16,6 +16,7 @@
 #include "entry/LanePlot.h"
 #include "input/LineReader.h"
 #include "input/Parser.h"
+#include "input/PictureLook.h"
 #include "input/Table.h"
 #include "input/TextUtil.h"
 #include "platform/Platform.h"
@@ -74,10 +75,12 @@ void fSetInputNames(int pathSwitch, const char* inputPath) {
 
 // Reads the whole input file into the measurement table, one line after another, and closes it. A
 // folder cannot be opened as the input; a read error, wherever it happens, ends the call before any
-// picture is drawn from a part of the file.
-void fReadInput() {
+// picture is drawn from a part of the file. With refusePicture, an input that begins as a picture
+// does ends the call before anything is read into the table.
+void fReadInput(bool refusePicture) {
   pInFile = SysOpenInput(sInputPath);
   if (pInFile == nullptr) errorout(kMessageOpenInput, sInputPath);
+  if (refusePicture && fInputIsPicture(pInFile)) errorout(kMessagePicture, sInputPath);
   fTablePrepare();
   fReadLines(pInFile, sLine);
   // The reader takes a failed read for the end of the stream, and remembers that it failed.
@@ -116,16 +119,17 @@ void fWriteSummary() {
 
 // Runs one analysis from the state at load: the reading phase here, then the plot phase, which
 // returns the result text. The pictures are named after the input unless pictureStem is given (then
-// after it, and none with a null one).
+// after it, and none with a null one); refusePicture refuses an input that is a picture.
 char* fRunCall(int pathSwitch, const char* inputPath, bool ownStem, const char* pictureStem,
-               int columnSelector, int rowSelector, int blockSelector, int plotMode) {
+               bool refusePicture, int columnSelector, int rowSelector, int blockSelector,
+               int plotMode) {
   fResetRun();
   fSetInputNames(pathSwitch, inputPath);
   if (ownStem) {
     iWritePictures = pictureStem != nullptr;
     std::snprintf(sPictureStem, sizeof sPictureStem, "%s", pictureStem != nullptr ? pictureStem : "");
   }
-  fReadInput();
+  fReadInput(refusePicture);
   fWriteSummary();
   fAnswerRanges();
   return fPlotPhase(columnSelector, rowSelector, blockSelector, plotMode);
@@ -137,13 +141,13 @@ char* fRunCall(int pathSwitch, const char* inputPath, bool ownStem, const char* 
 char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,
             int rowSelector, int blockSelector, int plotMode) {
   (void)secondText;
-  return fRunCall(pathSwitch, inputPath, false, nullptr, columnSelector, rowSelector, blockSelector,
-                  plotMode);
+  return fRunCall(pathSwitch, inputPath, false, nullptr, false, columnSelector, rowSelector,
+                  blockSelector, plotMode);
 }
 
 // The typed API's call: pictures where the caller says, or none.
-char* fAnalyse(const char* inputPath, const char* pictureStem, int columnSelector, int rowSelector,
-               int blockSelector, int plotMode) {
-  return fRunCall(1, inputPath, true, pictureStem, columnSelector, rowSelector, blockSelector,
-                  plotMode);
+char* fAnalyse(const char* inputPath, const char* pictureStem, bool refusePicture,
+               int columnSelector, int rowSelector, int blockSelector, int plotMode) {
+  return fRunCall(1, inputPath, true, pictureStem, refusePicture, columnSelector, rowSelector,
+                  blockSelector, plotMode);
 }

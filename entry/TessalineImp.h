@@ -52,6 +52,8 @@ char* _main(int pathSwitch, const char* inputPath, const char* secondText, int c
 // pictureStem, with no pictures at all: the answer is filled all the same, but no canvas is made and
 // nothing is painted or written, and the result text's last line is empty. Paths are plain UTF-8, as
 // the typed entry hands them over (modified UTF-8 is taken too). A stem that does not fit
-// kPictureStemSize - 1 bytes is cut, which leaves it too long for a picture path all the same.
-char* fAnalyse(const char* inputPath, const char* pictureStem, int columnSelector, int rowSelector,
-               int blockSelector, int plotMode);
+// kPictureStemSize - 1 bytes is cut, which leaves it too long for a picture path all the same. With
+// refusePicture, an input that begins as a BMP, PNG, JPEG or GIF picture does fails with "A picture,
+// not an eye-monitor file" as soon as it is opened (input/PictureLook).
+char* fAnalyse(const char* inputPath, const char* pictureStem, bool refusePicture,
+               int columnSelector, int rowSelector, int blockSelector, int plotMode);

@@ -69,15 +69,18 @@ void fReleaseAfterFailure() {
   GraphicFontFree();
 }
 
-// Runs fAnalyse on path and stem (null: no pictures) with errors raised, not fatal; returns true when
-// the call succeeded. After a failure iRunError and sErrorDetail tell what went wrong and nothing of
+// Runs fAnalyse on path and stem (null: no pictures) with errors raised, not fatal, taking the bit
+// kPlotModeRefusePicture off plotMode as the request to refuse a picture; returns true when the call
+// succeeded. After a failure iRunError and sErrorDetail tell what went wrong and nothing of
 // the call is held any more.
 bool fRunRaising(const char* path, const char* stem, jint columnSelector, jint rowSelector,
                  jint blockSelector, jint plotMode) {
   bool succeeded = false;
   iRaiseErrors = 1;
   try {
-    fAnalyse(path, stem, columnSelector, rowSelector, blockSelector, plotMode);
+    const bool refusePicture = (plotMode & kPlotModeRefusePicture) != 0;
+    fAnalyse(path, stem, refusePicture, columnSelector, rowSelector, blockSelector,
+             plotMode & ~kPlotModeRefusePicture);
     succeeded = true;
   } catch (const RunFailure&) {
   } catch (const std::exception& failure) {
@@ -188,7 +191,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_Tessaline_domain(JNIEnv* env, jobject,
 // The native side of tessaline.NativeAnalysis.run(byte[], byte[], int, int, int, int, int[]): analyses
 // the file whose path is the bytes of path (UTF-8, as the system names it) as Tessaline.domain(1,
 // path, "", ...) does, but with the pictures at the bytes of stem followed by "_<tag>_Lane<k>.bmp", or
-// none when stem is null (fAnalyse); and fills answer with the answer of
+// none when stem is null (fAnalyse), refusing an input that is a picture when plotMode carries the
+// bit kPlotModeRefusePicture; and fills answer with the answer of
 // entry/Answer.h, its error word the error the call ended in (0 for none). The caller hands an array of
 // the answer's length whose words 0 and 1 already hold the layout and the length; any other array is
 // refused before anything is read or written, with an IllegalStateException that names both layouts.

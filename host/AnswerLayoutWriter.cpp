@@ -49,6 +49,8 @@ void fWriteLayout(std::FILE* out) {
             kAnswerLayout);
   fConstant(out, "The upper half of every numbered layout's word 0", "LAYOUT_MARK", kAnswerLayoutMark);
   fConstant(out, "The answer's length in ints, word 1", "LENGTH", kAnswerInts);
+  fConstant(out, "A bit of the plot mode: the call refuses an input that is a picture",
+            "PLOT_MODE_REFUSE_PICTURE", kPlotModeRefusePicture);
   fConstant(out, "Lanes", "LANES", kLanes);
   fConstant(out, "C2 planes", "PLANES", kPlanes);
   fConstant(out, "CM and C1 settings of a plane", "GRID_SIDE", kGridSide);

@@ -19,7 +19,8 @@ extern char returnMessage[kReturnMessageSize];
 extern std::FILE* pInFile;
 
 // The errors a call can end in, in the order of the error table below, with kRunOk for none. The
-// typed Java API names them in the same order (tessaline.AnalysisError), so a new one goes at the end.
+// typed Java API names them in the same order (tessaline.AnalysisError), so a new one goes at the end:
+// a jar that knows fewer takes a number beyond its own for kErrorInternal.
 enum RunError : int {
   kRunOk = 0,
   kErrorOpenInput,
@@ -34,6 +35,7 @@ enum RunError : int {
   kErrorOpenOutput,
   kErrorWrite,
   kErrorInternal,  // anything the library did not foresee
+  kErrorPicture,   // the input is a picture, and the typed call asked to refuse one
 };
 
 // The message of each error, the first argument of errorout. Each is one array in the whole program,
@@ -51,6 +53,7 @@ inline constexpr char kMessageImageMemory[] = "Cannot allocate memory for image"
 inline constexpr char kMessageOpenOutput[] = "Cannot open output file";
 inline constexpr char kMessageWrite[] = "Write error";
 inline constexpr char kMessageInternal[] = "Internal error";
+inline constexpr char kMessagePicture[] = "A picture, not an eye-monitor file";
 
 // One error of the table: its number, its message and the name of its tessaline.AnalysisError
 // constant.
@@ -75,16 +78,17 @@ inline constexpr ErrorEntry kErrorTable[] = {
     {kErrorOpenOutput, kMessageOpenOutput, "CANNOT_OPEN_OUTPUT"},
     {kErrorWrite, kMessageWrite, "WRITE_ERROR"},
     {kErrorInternal, kMessageInternal, "INTERNAL"},
+    {kErrorPicture, kMessagePicture, "PICTURE"},
 };
 constexpr int kErrorCount = sizeof kErrorTable / sizeof kErrorTable[0];
 
 // Whether every entry of the table stands at the index of its RunError less one, the last being
-// kErrorInternal.
+// kErrorPicture (errors added later than kErrorInternal follow it).
 constexpr bool fErrorTableInOrder() {
   for (int k = 0; k < kErrorCount; ++k) {
     if (kErrorTable[k].error != k + 1) return false;
   }
-  return kErrorTable[kErrorCount - 1].error == kErrorInternal;
+  return kErrorTable[kErrorCount - 1].error == kErrorPicture;
 }
 static_assert(fErrorTableInOrder(), "one entry per error, in the order of RunError");
 

@@ -7,7 +7,10 @@
 # scripts/install-deps.sh); the README's tables of the batch are checked against real output, and
 # Analysis.toJson() of a small program (tests/command_batch/ToJson.java) against what --json prints.
 # A stand-in library (tests/command_batch/WorkerShim.cpp) in front of the real one kills or slows the
-# workers of chosen files. One CTest test per case.
+# workers of chosen files. tests/command_batch/hostile.py runs batches over an archive that others
+# can write to: its table of hostile entries, names in any bytes under LANG=C (and through the typed
+# API, tests/command_batch/ListAndAnalyse.java), and a link into a tmpfs of its own. One CTest test
+# per case.
 
 find_package(Java 17 REQUIRED COMPONENTS Runtime)
 find_program(TESSALINE_BATCH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -28,9 +31,15 @@ if(TESSALINE_ALL_NATIVES)
   # The batch run as java -jar tessaline.jar, its workers loading the jar's own native.
   list(APPEND TESSALINE_BATCH_CASES jar_command)
 endif()
-foreach(case IN LISTS TESSALINE_BATCH_CASES)
+# The cases of an archive that others can write to (tests/command_batch/hostile.py), run alike.
+set(TESSALINE_HOSTILE_CASES hostile_archive names_lang_c other_file_system)
+foreach(case IN LISTS TESSALINE_BATCH_CASES TESSALINE_HOSTILE_CASES)
+  set(script check.py)
+  if(case IN_LIST TESSALINE_HOSTILE_CASES)
+    set(script hostile.py)
+  endif()
   add_test(NAME command_batch.${case}
-           COMMAND ${TESSALINE_BATCH_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/command_batch/check.py ${case}
+           COMMAND ${TESSALINE_BATCH_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/command_batch/${script} ${case}
                    --java ${Java_JAVA_EXECUTABLE}
                    --host-jar $<TARGET_PROPERTY:tessaline_host,JAR_FILE>
                    --jar ${TESSALINE_JAR}

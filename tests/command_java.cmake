@@ -1,8 +1,8 @@
 # tests/command_java.cmake
 #
 # The JUnit 5 tests of the tessaline command's own parts (tests/command_java): the pure helpers (the
-# JSON writer's quoting, summary.csv's fields, the page's relative URLs, a file result over the
-# workers' channel), the analysis of one file as the command names what the typed API refuses before
+# JSON writer's quoting, summary.csv's fields, the page's relative URLs, a path's own bytes, a file
+# result over the workers' channel), the analysis of one file as the command names what the typed API refuses before
 # the call, the usage text made from the table of options and the workers' arguments read back
 # through it, and the README's tables of options and exit statuses against that table and the
 # command's enum of statuses. Each class is one CTest test run by JUnit's console launcher against
@@ -26,6 +26,7 @@ set(TESSALINE_COMMAND_JUNIT_CLASSES
     tessaline/command/report/ReportPageTest
     tessaline/command/report/FieldsTest
     tessaline/command/report/SummaryCsvTest
+    tessaline/internal/PathBytesTest
     tessaline/json/JsonTest)
 set(command_junit_sources "")
 foreach(class IN LISTS TESSALINE_COMMAND_JUNIT_CLASSES)

@@ -33,7 +33,13 @@ public enum AnalysisError {
   /** A picture was not stored in full; the older picture at its path stays as it was. */
   WRITE_ERROR("Write error"),
   /** Something the library did not foresee. */
-  INTERNAL("Internal error");
+  INTERNAL("Internal error"),
+  /**
+   * The input is a picture (BMP, PNG, JPEG, GIF), not an eye-monitor file; the detail is the input
+   * path. The typed API's own calls never end in it: only the command asks the library to refuse a
+   * picture.
+   */
+  PICTURE("A picture, not an eye-monitor file");
 
   private final String message;
 

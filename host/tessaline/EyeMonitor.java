@@ -17,8 +17,11 @@ import java.nio.file.NoSuchFileException;
 import java.nio.file.FileSystems;
 import java.nio.file.Path;
 import java.nio.file.attribute.BasicFileAttributes;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Objects;
+import tessaline.internal.CommandAccess;
+import tessaline.internal.PathBytes;
 
 /**
  * Analyses eye-monitor files with the native library TessalineInterface.
@@ -47,8 +50,9 @@ import java.util.Objects;
  */
 public final class EyeMonitor {
   /**
-   * The longest path the library holds, in bytes of UTF-8 as the library receives it: the input
-   * path, and each picture path. A longer one is refused with a {@link PathTooLongException}.
+   * The longest path the library holds, in the bytes that name it to the system as the library
+   * receives them (on Linux a path's own bytes, UTF-8 for a name that is text; on Windows its
+   * UTF-8): the input path, and each picture path. A longer one is refused with a {@link PathTooLongException}.
    */
   public static final int PATH_LIMIT = 255;
 
@@ -66,6 +70,10 @@ public final class EyeMonitor {
    * CM up its cells, one block per C2 (the selectors 1, 0 and 2).
    */
   public static final List<Axis> DEFAULT_AXES = List.of(Axis.C1, Axis.CM, Axis.C2);
+
+  static {
+    CommandAccess.offer((file, mode, options) -> analyse(file, mode, options, true));
+  }
 
   private EyeMonitor() {}
 
@@ -119,7 +127,7 @@ public final class EyeMonitor {
    *     anything else that is no regular file (links are followed), or the pictures' folder is no
    *     folder; the reason says which
    * @throws PathTooLongException when the path of {@code file}, or that of a picture, is longer than
-   *     the library holds ({@link #PATH_LIMIT} bytes of UTF-8); its file is that path
+   *     the library holds ({@link #PATH_LIMIT} bytes); its file is that path
    * @throws IllegalArgumentException when {@code file} or the pictures' folder belongs to another
    *     file system than the default one (a zip file system, say), whose paths the library cannot
    *     open
@@ -130,21 +138,33 @@ public final class EyeMonitor {
    */
   public static Analysis analyse(Path file, PlotMode mode, AnalysisOptions options)
       throws IOException {
+    return analyse(file, mode, options, false);
+  }
+
+  // Analyses as analyse(file, mode, options) does; with refusePicture an input that is a picture
+  // ends in AnalysisError.PICTURE (the command's call, through CommandAccess). The library gets the
+  // paths as the system names them (PathBytes): on Linux a Path's own bytes, whatever they are.
+  private static Analysis analyse(Path file, PlotMode mode, AnalysisOptions options,
+                                  boolean refusePicture) throws IOException {
     Objects.requireNonNull(file, "file");
     Objects.requireNonNull(mode, "mode");
     Objects.requireNonNull(options, "options");
     String path = file.toString();
     InputCheck.requireRegularFile(file);
     if (!Files.isReadable(file)) throw new AccessDeniedException(path);
-    checkLength(path, false);
-    String stem = pictureStem(file, options.pictures());
+    byte[] pathBytes = PathBytes.of(file);
+    checkLength(path, pathBytes.length, false);
+    byte[] stem = pictureStem(file, pathBytes, options.pictures());
     // Every picture path is as long as lane 0's: that is the first one too long.
-    if (stem != null) checkLength(stem + pictureEnding(mode, 0), true);
+    if (stem != null) {
+      byte[] first = withEnding(stem, pictureEnding(mode, 0));
+      checkLength(PathBytes.path(first).toString(), first.length, true);
+    }
 
     NativeAnalysis.Outcome outcome = NativeAnalysis.call(
-        path.getBytes(StandardCharsets.UTF_8),
-        stem == null ? null : stem.getBytes(StandardCharsets.UTF_8), options.column().selector(),
-        options.row().selector(), options.block().selector(), mode.number());
+        pathBytes, stem, options.column().selector(), options.row().selector(),
+        options.block().selector(),
+        mode.number() | (refusePicture ? AnswerLayout.PLOT_MODE_REFUSE_PICTURE : 0));
     AnalysisError error = outcome.error();
     if (error != null) {
       throw new AnalysisException(error, outcome.text(), outcome.written(), outcome.fileDate(),
@@ -153,13 +173,12 @@ public final class EyeMonitor {
     return outcome.analysis(file, mode, List.of(options.column(), options.row(), options.block()));
   }
 
-  // Returns the pictures' paths without their ending (pictureEnding) for file and pictures: the
-  // input path without a final ".txt" beside the input, the folder and that name for a folder, and
-  // null for none. Throws, for a folder, what InputCheck throws for an input but that it must be a
-  // folder.
-  private static String pictureStem(Path file, Pictures pictures) throws IOException {
+  // Returns the bytes of the pictures' paths without their ending (pictureEnding) for file, whose
+  // path is the bytes path, and pictures: the input path without a final ".txt" beside the input,
+  // the folder and that name for a folder, and null for none. Throws, for a folder, what InputCheck
+  // throws for an input but that it must be a folder.
+  private static byte[] pictureStem(Path file, byte[] path, Pictures pictures) throws IOException {
     if (!pictures.written()) return null;
-    String path = file.toString();
     if (pictures.folder().isEmpty()) return withoutTxt(path);
     Path folder = pictures.folder().get();
     if (folder.getFileSystem() != FileSystems.getDefault()) {
@@ -171,12 +190,23 @@ public final class EyeMonitor {
       throw new FileSystemException(folder.toString(), null, "is no folder, for the pictures");
     }
     Path name = file.getFileName();
-    return folder.resolve(withoutTxt(name == null ? path : name.toString())).toString();
+    return withoutTxt(PathBytes.of(name == null ? folder : folder.resolve(name)));
   }
 
-  // Returns text without a final ".txt" (lower case only, as the library takes it off).
-  private static String withoutTxt(String text) {
-    return text.endsWith(".txt") ? text.substring(0, text.length() - 4) : text;
+  // Returns bytes without a final ".txt" (lower case only, as the library takes it off).
+  private static byte[] withoutTxt(byte[] bytes) {
+    int n = bytes.length;
+    boolean txt = n >= 4 && bytes[n - 4] == '.' && bytes[n - 3] == 't' && bytes[n - 2] == 'x'
+                  && bytes[n - 1] == 't';
+    return txt ? Arrays.copyOf(bytes, n - 4) : bytes;
+  }
+
+  // Returns the bytes of stem followed by ending (ASCII).
+  static byte[] withEnding(byte[] stem, String ending) {
+    byte[] tail = ending.getBytes(StandardCharsets.US_ASCII);
+    byte[] whole = Arrays.copyOf(stem, stem.length + tail.length);
+    System.arraycopy(tail, 0, whole, stem.length, tail.length);
+    return whole;
   }
 
   // Returns what follows the stem in the path of lane's picture: the mode's tag and the lane.
@@ -184,14 +214,15 @@ public final class EyeMonitor {
     return "_" + mode.tag() + "_Lane" + lane + ".bmp";
   }
 
-  // Throws a PathTooLongException for path, an input path or (picture) a picture path, when it
-  // takes more bytes of UTF-8 than the library holds.
-  private static void checkLength(String path, boolean picture) throws PathTooLongException {
-    long bytes = utf8Length(path);
+  // Throws a PathTooLongException for path, an input path or (picture) a picture path, when the
+  // bytes that name it to the system are more than the library holds.
+  private static void checkLength(String path, long bytes, boolean picture)
+      throws PathTooLongException {
     if (bytes > PATH_LIMIT) throw new PathTooLongException(path, bytes, picture);
   }
 
-  // Returns the bytes text takes in UTF-8, as the library receives a path: a character up to U+007F
+  // Returns the bytes text takes in UTF-8, as the library receives a path made of text (on Windows,
+  // and on Linux where the JVM's charset for names is UTF-8): a character up to U+007F
   // one, up to U+07FF two, up to U+FFFF three, beyond it (a pair of surrogates) four; a lone
   // surrogate, which UTF-8 cannot hold, goes as "?" and takes one.
   static long utf8Length(String text) {

@@ -23,6 +23,7 @@ import java.util.Map;
 import java.util.Optional;
 import java.util.OptionalInt;
 import java.util.TreeMap;
+import tessaline.internal.PathBytes;
 
 final class NativeAnalysis {
   private NativeAnalysis() {}
@@ -55,8 +56,13 @@ final class NativeAnalysis {
     return word0 >= 0 && word0 <= FIRST_LAYOUT_ERRORS ? "layout 1, unnumbered" : "an unknown layout";
   }
 
-  // What one call returned: the text and the answer.
-  record Outcome(String text, int[] answer) {
+  // What one call returned: the text and the answer, with the bytes of the pictures' stem as they
+  // were handed over (null when not known), from which the pictures' paths are made.
+  record Outcome(String text, int[] answer, byte[] stem) {
+    Outcome(String text, int[] answer) {
+      this(text, answer, null);
+    }
+
     // Refuses an answer that does not carry this layout and length: one a library of another
     // version wrote (the first layout's wrote its error into word 0).
     Outcome {
@@ -264,12 +270,19 @@ final class NativeAnalysis {
       return texts;
     }
 
-    // The picture path of entry (1 for the first) of texts.
-    private static Path picture(List<String> texts, int entry) {
+    // The picture path of entry (1 for the first) of texts. With the stem's bytes known, the path
+    // is made of them and the text's ending ("_<tag>_Lane<k>.bmp", ASCII, the text after its last
+    // two "_"), so that it is exact whatever bytes the stem holds; the text itself is the stem as
+    // the JVM decodes it, which replaces what is no UTF-8.
+    private Path picture(List<String> texts, int entry) {
       if (entry < 1 || entry > texts.size()) {
         throw new IllegalStateException("no picture path at entry " + entry + " of the answer");
       }
-      return Path.of(texts.get(entry - 1));
+      String text = texts.get(entry - 1);
+      int lane = text.lastIndexOf('_');
+      int tag = lane > 0 ? text.lastIndexOf('_', lane - 1) : -1;
+      if (stem == null || tag < 0) return Path.of(text);
+      return PathBytes.path(EyeMonitor.withEnding(stem, text.substring(tag)));
     }
   }
 
@@ -282,7 +295,7 @@ final class NativeAnalysis {
     NativeLoader.load();
     int[] answer = newAnswer();
     String text = run(path, stem, columnSelector, rowSelector, blockSelector, plotMode, answer);
-    Outcome outcome = new Outcome(text == null ? "" : text, answer);
+    Outcome outcome = new Outcome(text == null ? "" : text, answer, stem);
     if (text == null) {
       throw new IllegalStateException("the loaded TessalineInterface returned no text");
     }

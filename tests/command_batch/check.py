@@ -32,13 +32,14 @@ import casecheck  # noqa: E402
 import eyefiles  # noqa: E402
 from casecheck import Failure, expect, expect_equal, fresh_folder  # noqa: E402
 
-CSV_HEADER = ["file", "file_date", "lane", "best_cm", "best_c1", "best_c2", "radius", "marked",
-              "attenuation", "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher", "c2_lower",
-              "c2_higher", "zero_settings", "repeat_mode", "grade", "picture", "warnings", "error",
+CSV_HEADER = ["file", "file_uri", "file_date", "lane", "best_cm", "best_c1", "best_c2", "radius",
+              "marked", "attenuation", "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher",
+              "c2_lower", "c2_higher", "zero_settings", "repeat_mode", "grade", "picture", "warnings", "error",
               "detail"]
 MARGINS = ["cmLower", "cmHigher", "c1Lower", "c1Higher", "c2Lower", "c2Higher"]
 CLOSING = re.compile(r"tessaline: (stopped, )?(\d+) files?, (\d+) analysed, (\d+) failed"
-                     r"(, (\d+) not analysed)?(, \d+ lanes? failing radius \d+)?, in [\d.]+ s"
+                     r"(, (\d+) not analysed)?(, (\d+) skipped)?(, \d+ lanes? failing radius \d+)?"
+                     r", in [\d.]+ s"
                      r"( \([\d.]+ s to start \d+ workers?(, [\d.]+ s analysing)?\))?$")
 
 
@@ -112,7 +113,7 @@ def read_jsonl(path):
 
 def csv_header(fields=()):
     """summary.csv's header with a column per group of --fields after file_date."""
-    return CSV_HEADER[:2] + list(fields) + CSV_HEADER[2:]
+    return CSV_HEADER[:3] + list(fields) + CSV_HEADER[3:]
 
 
 def read_csv(path, fields=()):
@@ -125,7 +126,7 @@ def read_csv(path, fields=()):
 
 def known_columns(o):
     """The columns of a file's rows that hold what is known of it, analysed or not."""
-    row = {"file": o["input"], "file_date": o["fileDate"] or "",
+    row = {"file": o["input"], "file_uri": o["inputUri"] or "", "file_date": o["fileDate"] or "",
            "warnings": ";".join(w["code"] for w in o["warnings"])}
     row.update({name: value or "" for name, value in o["fields"].items()})
     return row
@@ -153,7 +154,7 @@ def expected_csv_rows(objects):
                    "grade": ("pass" if lane["grade"]["passed"] else "fail") if "grade" in lane else "",
                    "repeat_mode": "true" if o["repeatMode"] else "false",
                    "picture": lane["picture"] or "", "error": "", "detail": ""})
-            for name, column in zip(MARGINS, CSV_HEADER[10:16]):
+            for name, column in zip(MARGINS, CSV_HEADER[11:17]):
                 row[column] = str(lane["margins"][name]["settings"]) if lane["margins"] else ""
             rows.append(row)
     return rows
@@ -242,19 +243,21 @@ def case_archive(opts):
     process = run(opts, args, folder, shim=True)
     expect_equal(process.returncode, 1, "exit status (stderr: %s)" % process.stderr)
     closing = closing_line(process.stderr, "the batch")
-    expect_equal(closing.group(2, 3, 4), ("10", "4", "6"), "files, analysed, failed")
+    expect_equal(closing.group(2, 3, 4, 8), ("11", "4", "6", "1"), "files, analysed, failed, skipped")
 
     objects = [json.loads(line) for line in process.stdout.splitlines()]
     expected_order = ["arch/board1/a.txt", "arch/board1/unit2/b.TXT", "arch/board1/unit2/deep/c.txt",
                       "arch/board2/d.txt", "arch/board2/picture.txt", "arch/empty.txt",
-                      "arch/gone.txt", "arch/kill-me.txt", "missing.txt", "pic.bmp"]
+                      "arch/gone.txt", "arch/kill-me.txt", "arch/loop", "missing.txt", "pic.bmp"]
     expect_equal([o["input"] for o in objects], expected_order, "the files, in order, each once")
     errors = {o["input"]: o["error"] for o in objects if "error" in o}
     expected_errors = {"arch/board2/picture.txt": ("PICTURE", "arch/board2/picture.txt"),
                        "arch/empty.txt": ("NO_DATA", "arch/empty.txt"),
                        "arch/gone.txt": ("UNABLE_TO_OPEN_INPUT", "arch/gone.txt"),
                        "missing.txt": ("UNABLE_TO_OPEN_INPUT", "missing.txt"),
-                       "pic.bmp": ("PICTURE", "pic.bmp")}
+                       "pic.bmp": ("PICTURE", "pic.bmp"),
+                       "arch/loop": ("SKIPPED", "a link loop: it leads to %s, a folder it stands in"
+                                     % os.path.realpath(os.path.join(folder, "arch")))}
     for name, (error, detail) in expected_errors.items():
         expect_equal((errors[name]["name"], errors[name]["detail"]), (error, detail), name)
     killed = errors["arch/kill-me.txt"]
@@ -1215,9 +1218,9 @@ def case_warnings_json(opts):
     expect_equal(objects["holes.txt"]["warnings"][0]["detail"], "4", "the settings without a row")
     expect_equal(objects["twice.txt"]["warnings"][0]["detail"], "1", "the settings measured twice")
     expect_equal(objects["beyond.txt"]["warnings"][0]["detail"], "1", "the rows beyond the grid")
-    plain = {k: v for k, v in objects["clean.txt"].items() if k not in ("input", "lanes", "fileDate")}
-    marked = {k: v for k, v in objects["mark.txt"].items() if k not in ("input", "lanes", "fileDate",
-                                                                        "warnings")}
+    own = ("input", "inputUri", "lanes", "fileDate")
+    plain = {k: v for k, v in objects["clean.txt"].items() if k not in own}
+    marked = {k: v for k, v in objects["mark.txt"].items() if k not in own + ("warnings",)}
     plain.pop("warnings")
     expect_equal(marked, plain, "the mark's file and the plain one")
     failed = run(opts, ["failed.txt", "--json"], folder)
@@ -1271,7 +1274,10 @@ def case_readme_tables(opts):
     recorded = sorted(o["error"]["name"] for o in read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
                       if "error" in o)
     expect_equal(recorded, ["PICTURE", "WORKER_ENDED"], "the errors the batch recorded")
-    expect(set(recorded) <= set(errors), "the README's batch errors %s lack some of %s"
+    library = re.search(r"^### Errors\n(.*?)(?=^##)", text, re.M | re.S)
+    expect(library is not None, "the README has no section 'Errors'")
+    errors += [row[1].strip("`") for row in readme_table(library.group(1), "Error")]
+    expect(set(recorded) <= set(errors), "the README's errors %s lack some of %s"
            % (errors, recorded))
     statuses = re.search(r"^### Exit statuses\n(.*?)(?=^##)", text, re.M | re.S)
     expect(statuses is not None, "the README has no section 'Exit statuses'")

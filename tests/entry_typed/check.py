@@ -24,6 +24,7 @@ import shutil
 import resource
 import subprocess
 import sys
+import urllib.parse
 
 from PIL import Image
 
@@ -384,6 +385,10 @@ def case_command_json(opts):
         # No --fields gives no fields; the date is the typed one to the second, with its offset
         # written out (the typed one prints as OffsetDateTime.toString does).
         expect_equal(printed.pop("fields", None), {}, what + ": the fields without --fields")
+        folder = os.path.join(opts.work, "command_json/command")
+        uri = printed.pop("inputUri", None) or ""
+        expect(uri.startswith("file:///") and urllib.parse.unquote_to_bytes(uri[7:])
+               == os.fsencode(os.path.join(folder, path)), what + ": inputUri %r" % uri)
         analysis = typed_analysis(outcome, what)
         date, typed_date = printed.pop("fileDate", None), analysis.pop("fileDate")
         expect(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d", date or ""),
@@ -793,6 +798,10 @@ def case_readme_json(opts):
     graded = "--require-radius" in args
     printed = json_output(command(opts, args, folder), 3 if graded and not expected["grade"]["passed"]
                           else 0, "the README's example")
+    # The example was run in /data; here it runs in its own folder.
+    expect_equal(expected.get("inputUri"), "file:///data/" + line.group(1),
+                 "the README's example's inputUri, run in /data")
+    expected["inputUri"] = "file://" + os.path.abspath(path)
     expect_equal(printed, expected, "the README's example")
 
     # Outputs with every field there and with each of them absent or null.

@@ -127,6 +127,7 @@ final class CommandLine {
             "--file-timeout takes a number of seconds, 1 to " + LONGEST_FILE_TIMEOUT);
         case REPORT -> report = value;
         case PROGRESS -> progress = true;
+        case FOLLOW_LINKS -> { }  // read from given
         case PICTURES -> pictures = value;
         case NO_PICTURES -> noPictures = true;
         case FIELDS -> fields = parseFields(value);
@@ -155,7 +156,8 @@ final class CommandLine {
         case NO_PICTURES -> making.noPictures() ? List.of() : null;
         case FIELDS -> making.fields().expression() != null
             ? List.of(making.fields().expression()) : null;
-        case JOBS, FILE_TIMEOUT, PROGRESS, VERSION, HELP -> null;  // the coordinator's own
+        // the coordinator's own
+        case JOBS, FILE_TIMEOUT, FOLLOW_LINKS, PROGRESS, VERSION, HELP -> null;
       };
       if (value == null) continue;
       args.add(option.optionName());

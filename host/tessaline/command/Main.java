@@ -83,6 +83,7 @@ public final class Main {
           settings.noPictures(), settings.fields(),
           settings.jobs() != null ? settings.jobs() : Runtime.getRuntime().availableProcessors(),
           settings.fileTimeout(), settings.progress(),
+          settings.given().contains(Option.FOLLOW_LINKS),
           making -> concat(workerMain, CommandLine.workerArguments(making))).code());
     }
     // A selector out of 0 to 2 is the library's error; one given twice is the command's own mistake.

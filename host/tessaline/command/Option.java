@@ -42,6 +42,9 @@ enum Option {
                + "); the file fails as TIMED_OUT and a new worker takes over"),
   REPORT("--report", "DIR", null, Scope.BATCH,
          "writes a batch's summary.csv, summary.jsonl and index.html into DIR"),
+  FOLLOW_LINKS("--follow-links", null, null, Scope.BATCH,
+               "follows links found in the folders to wherever they lead (unsafe on an archive "
+               + "others can write to); loops and links into /proc, /sys and /dev stay refused"),
   PROGRESS("--progress", null, null, Scope.BATCH,
            "shows a batch's progress in plain lines when standard error is not a terminal (on a "
            + "terminal it always shows, in place)"),

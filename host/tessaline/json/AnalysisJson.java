@@ -32,11 +32,12 @@ import tessaline.PlotMode;
 import tessaline.Range;
 import tessaline.Setting;
 import tessaline.Warning;
+import tessaline.internal.PathBytes;
 
 /** Writes an analysis, or the error it ended in, as one JSON object. */
 public final class AnalysisJson {
   /** The number of this layout of the object; a reader checks it before anything else. */
-  public static final int FORMAT = 2;
+  public static final int FORMAT = 3;
 
   // A file's date to the second with the offset as +HH:MM, also for UTC: 2027-01-15T12:34:56+01:00.
   private static final DateTimeFormatter DATE =
@@ -47,7 +48,9 @@ public final class AnalysisJson {
   /**
    * What one call was asked to do, and what the caller knows of the file besides the analysis.
    *
-   * @param input the input as the caller names it
+   * @param input the input as the caller names it (its display form)
+   * @param inputUri the input as a {@code file:} URI, exact for any name; null for a text that is
+   *     no path
    * @param mode the plot mode
    * @param axes the three axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells and from
    *     block to block
@@ -55,8 +58,8 @@ public final class AnalysisJson {
    *     where the field has none
    * @param notes the caller's own warnings, which follow those of the analysis
    */
-  public record Request(String input, PlotMode mode, List<Integer> axes, Map<String, String> fields,
-                        List<Note> notes) {
+  public record Request(String input, String inputUri, PlotMode mode, List<Integer> axes,
+                        Map<String, String> fields, List<Note> notes) {
     /** Makes a request with unmodifiable copies of the axes, fields and notes. */
     public Request {
       axes = List.copyOf(axes);
@@ -65,14 +68,14 @@ public final class AnalysisJson {
     }
 
     /** Makes a request without fields or warnings of the caller's. */
-    public Request(String input, PlotMode mode, List<Integer> axes) {
-      this(input, mode, axes, Map.of(), List.of());
+    public Request(String input, String inputUri, PlotMode mode, List<Integer> axes) {
+      this(input, inputUri, mode, axes, Map.of(), List.of());
     }
 
     /** The request the analysis answers, under its own input and without fields. */
     public static Request of(Analysis analysis) {
-      return new Request(analysis.input().toString(), analysis.mode(),
-                         analysis.axes().stream().map(Axis::selector).toList());
+      return new Request(analysis.input().toString(), PathBytes.uri(analysis.input()),
+                         analysis.mode(), analysis.axes().stream().map(Axis::selector).toList());
     }
   }
 
@@ -157,6 +160,7 @@ public final class AnalysisJson {
   private static void request(Json json, Request request, Optional<OffsetDateTime> fileDate,
                               List<Note> notes) {
     json.key("format").number(FORMAT).key("input").string(request.input())
+        .key("inputUri").string(request.inputUri())
         .key("mode").string(request.mode().tag())
         .key("axes").beginArray();
     for (int axis : request.axes()) json.number(axis);

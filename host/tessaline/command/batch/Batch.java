@@ -74,6 +74,7 @@ public final class Batch {
   private final List<WorkerProcess> workers = new ArrayList<>();
   private final Deque<WorkerProcess> idle = new ArrayDeque<>();
   private final Map<Integer, FileResult> results = new HashMap<>();  // answered, not yet written
+  private final Map<Integer, FileResult> settled = new HashMap<>();  // no worker's, not yet taken
   private final List<Lost> lost = new ArrayList<>();
   private long pendingSize;
   private int next;          // the next file to send
@@ -82,6 +83,7 @@ public final class Batch {
   private int analysedCount;
   private int failedCount;
   private int notAnalysedCount;
+  private int skippedCount;
   private int lanesFailing;
   private int startFailures;
   private boolean started;   // every first worker was ready, and files went out
@@ -131,17 +133,18 @@ public final class Batch {
    *     ended and the file fails as TIMED_OUT
    * @param progressLines whether plain progress lines are written when standard error is no
    *     terminal
+   * @param followLinks whether links found in the folders are followed out of them (--follow-links)
    * @param worker the main class of a worker process and its arguments, for what the results are
    *     made for
    */
   public static ExitStatus run(List<String> arguments, PlotMode mode, List<Integer> axes,
                                Optional<Grade> grade, boolean json, String reportFolder,
                                Path pictures, boolean noPictures, Fields fields, int jobs,
-                               int fileTimeout, boolean progressLines,
+                               int fileTimeout, boolean progressLines, boolean followLinks,
                                Function<Making, List<String>> worker) {
     long startNs = System.nanoTime();
-    List<InputFile> files = Inputs.collect(arguments, pictures);
-    if (files.isEmpty()) {
+    List<InputFile> files = Inputs.collect(arguments, pictures, followLinks);
+    if (files.stream().allMatch(f -> f.skipped() != null)) {
       System.err.print("tessaline: no eye-monitor file (a name ending in .txt) in "
                        + FileResults.printable(String.join(" ", arguments)) + "\n");
       return ExitStatus.USAGE;
@@ -166,6 +169,7 @@ public final class Batch {
     Batch batch = new Batch(files, making, json, jobs, fileTimeout, out, progress, report,
                             worker.apply(making));
     batch.startNs = startNs;
+    batch.settle();
     try {
       return batch.run();
     } finally {
@@ -187,6 +191,27 @@ public final class Batch {
       return "the system refused it";
     }
     return e.getMessage() != null ? e.getMessage() : "the system refused it";
+  }
+
+  // Decides, before anything is analysed, the results no worker makes: each entry the walk did not
+  // enter, and each file whose pictures would land on those of an earlier file (the first in input
+  // order keeps them), which fails as PICTURE_CLASH naming that file.
+  private void settle() {
+    Map<Path, InputFile> owners = new HashMap<>();
+    for (int k = 0; k < files.size(); ++k) {
+      InputFile input = files.get(k);
+      if (input.skipped() != null) {
+        settled.put(k, FileResults.skipped(k, input, making));
+        continue;
+      }
+      Path stem = making.pictureStem(input);
+      if (stem == null) continue;
+      InputFile first = owners.putIfAbsent(stem, input);
+      if (first != null) {
+        settled.put(k, FileResults.failed(k, input, new FileAnalysis.Failed(
+            BatchError.PICTURE_CLASH, first.path()), making));
+      }
+    }
   }
 
   /** Whether argument names a folder, which makes the command a batch. */
@@ -298,7 +323,14 @@ public final class Batch {
       readyNs = now;
       progress.started();
     }
-    while (!idle.isEmpty() && next < files.size() && pendingSize < PENDING_LIMIT) {
+    while (next < files.size() && pendingSize < PENDING_LIMIT) {
+      FileResult decided = settled.remove(next);
+      if (decided != null) {
+        take(decided);
+        ++next;
+        continue;
+      }
+      if (idle.isEmpty()) break;
       WorkerProcess worker = idle.poll();
       int index = next++;
       try {
@@ -353,6 +385,7 @@ public final class Batch {
 
   private void write(FileResult r, boolean print) {
     if (r.analysed()) ++analysedCount;
+    else if (files.get(r.index()).skipped() != null) ++skippedCount;
     else if (print) ++failedCount;
     else ++notAnalysedCount;
     lanesFailing += r.lanesFailing();
@@ -417,6 +450,7 @@ public final class Batch {
     text.append(files.size()).append(files.size() == 1 ? " file, " : " files, ")
         .append(analysedCount).append(" analysed, ").append(failedCount).append(" failed");
     if (notAnalysedCount > 0) text.append(", ").append(notAnalysedCount).append(" not analysed");
+    if (skippedCount > 0) text.append(", ").append(skippedCount).append(" skipped");
     if (making.grade().isPresent()) {
       text.append(", ").append(lanesFailing).append(lanesFailing == 1 ? " lane" : " lanes")
           .append(" failing radius ").append(making.grade().get().requiredRadius());

@@ -2,8 +2,11 @@
 //
 // What a worker and the coordinator say to each other over the worker's socket (WorkerSocket).
 // The coordinator sends requests: the file's index as an int, then its path, the own name of the
-// folder it was found in and its path inside that folder (InputFile), each in modified UTF-8
-// (writeUTF). The worker answers READY once the library is loaded, then one FileResult per request:
+// folder it was found in and its path inside that folder (InputFile) as texts, each as its length in
+// bytes (an int) and its bytes in UTF-8, and then whether the paths themselves follow (a boolean) and
+// if so the same three as the bytes that name them to the system (PathBytes: on Linux a name's own
+// bytes, whatever they are), each as its length and its bytes; no length is bounded but by an int,
+// so a path of any length goes through. The worker answers READY once the library is loaded, then one FileResult per request:
 // its index and whether it was analysed, its four texts (each as its length in bytes and its bytes
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
 // counts, per lane whether it has data and then its best setting and its rows of zeros, and the
@@ -15,10 +18,12 @@ import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import tessaline.EyeMonitor;
 import tessaline.command.report.LaneMarks;
+import tessaline.internal.PathBytes;
 
 /** The worker's channel. */
 final class Channel {
@@ -33,17 +38,29 @@ final class Channel {
   /** Sends the request for the file input, the index-th of the batch. */
   static void writeRequest(DataOutputStream out, int index, InputFile input) throws IOException {
     out.writeInt(index);
-    out.writeUTF(input.path());
-    out.writeUTF(input.folder());
-    out.writeUTF(input.relative());
+    writeText(out, input.path());
+    writeText(out, input.folder());
+    writeText(out, input.relative());
+    out.writeBoolean(input.file() != null);
+    if (input.file() == null) return;
+    writeBytes(out, PathBytes.of(input.file()));
+    writeBytes(out, input.folderName() == null ? new byte[0] : PathBytes.of(input.folderName()));
+    writeBytes(out, PathBytes.of(input.inside()));
   }
 
   /** Reads a request; an EOFException when the input ended. */
   static Request readRequest(DataInputStream in) throws IOException {
     int index = in.readInt();
-    String path = in.readUTF();
-    String folder = in.readUTF();
-    return new Request(index, new InputFile(path, folder, in.readUTF()));
+    String path = readText(in);
+    String folder = readText(in);
+    String relative = readText(in);
+    if (!in.readBoolean()) return new Request(index, new InputFile(path, folder, relative));
+    Path file = PathBytes.path(readBytes(in));
+    byte[] name = readBytes(in);
+    Path inside = PathBytes.path(readBytes(in));
+    return new Request(index, new InputFile(path, folder, relative, file,
+                                            name.length == 0 ? null : PathBytes.path(name), inside,
+                                            null));
   }
 
   /** Writes result. */
@@ -89,14 +106,24 @@ final class Channel {
 
   // A text as its length in bytes and its bytes in UTF-8.
   private static void writeText(DataOutputStream out, String text) throws IOException {
-    byte[] bytes = text.getBytes(StandardCharsets.UTF_8);
+    writeBytes(out, text.getBytes(StandardCharsets.UTF_8));
+  }
+
+  private static String readText(DataInputStream in) throws IOException {
+    return new String(readBytes(in), StandardCharsets.UTF_8);
+  }
+
+  // Bytes as their length (an int) and themselves.
+  private static void writeBytes(DataOutputStream out, byte[] bytes) throws IOException {
     out.writeInt(bytes.length);
     out.write(bytes);
   }
 
-  private static String readText(DataInputStream in) throws IOException {
-    byte[] bytes = new byte[in.readInt()];
+  private static byte[] readBytes(DataInputStream in) throws IOException {
+    int length = in.readInt();
+    if (length < 0) throw new IOException("a length of " + length + " bytes in a request");
+    byte[] bytes = new byte[length];
     in.readFully(bytes);
-    return new String(bytes, StandardCharsets.UTF_8);
+    return bytes;
   }
 }

@@ -8,12 +8,9 @@
 package tessaline.command.batch;
 
 import java.io.IOException;
-import java.io.InputStream;
-import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.time.OffsetDateTime;
-import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
 import tessaline.Analysis;
@@ -26,17 +23,11 @@ import tessaline.PathTooLongException;
 import tessaline.Pictures;
 import tessaline.PlotMode;
 import tessaline.Warning;
+import tessaline.internal.CommandAccess;
+import tessaline.internal.PathBytes;
 
 /** Analyses one file as the command does. */
 public final class FileAnalysis {
-  // The first bytes of the picture files a folder of captures holds besides its eye-monitor files
-  // (a BMP, as this command writes them, is told by "BM" and its own size in the next four bytes).
-  private static final byte[][] PICTURE_SIGNATURES = {
-      {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},  // PNG
-      {(byte) 0xFF, (byte) 0xD8, (byte) 0xFF},          // JPEG
-      {'G', 'I', 'F', '8'},                             // GIF
-  };
-
   private FileAnalysis() {}
 
   /** What an analysis gave: the analysis, or how it failed. */
@@ -84,14 +75,32 @@ public final class FileAnalysis {
   /**
    * Analyses file in mode with the axis selectors (0 CM, 1 C1, 2 C2) along a block, up its cells
    * and from block to block, its pictures going where pictures says. A selector outside 0 to 2
-   * fails as the library's invalid selector; an input the API refuses before the call fails as the
-   * library would: a text that is no path, a missing, unreadable or folder input, or one whose path
-   * is too long, as an input that cannot be opened (its detail file as given); a picture path too
+   * fails as the library's invalid selector; a path longer than the library holds as
+   * PATH_TOO_LONG, before anything looks at it; an input the API refuses before the call fails as
+   * the library would: a text that is no path, a missing, unreadable or folder input as an input
+   * that cannot be opened (its detail file as given); a picture path too
    * long as an output that cannot be opened whose detail names the limit and then that picture's
    * path, as the library's own refusal reads.
    */
   public static Outcome analyse(String file, PlotMode mode, List<Integer> axes,
                                 Pictures pictures) {
+    try {
+      return analyse(Path.of(file), file, mode, axes, pictures, false);
+    } catch (InvalidPathException notAPath) {
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
+    }
+  }
+
+  /**
+   * Analyses file, shown as shown, as {@link #analyse(String, PlotMode, List, Pictures)} does; with
+   * refusePicture an input that begins as a picture does fails as a PICTURE, the library's look at
+   * the file it opened without waiting. A path that takes more bytes than the library holds fails
+   * at once as PATH_TOO_LONG, whose message names the limit, its detail shown.
+   */
+  static Outcome analyse(Path file, String shown, PlotMode mode, List<Integer> axes,
+                         Pictures pictures, boolean refusePicture) {
+    Failed tooLong = tooLong(file, shown);
+    if (tooLong != null) return tooLong;
     Axis[] all = Axis.values();
     for (int axis : axes) {
       if (axis < 0 || axis >= all.length) {
@@ -101,7 +110,9 @@ public final class FileAnalysis {
     try {
       AnalysisOptions options = AnalysisOptions.defaults()
           .axes(all[axes.get(0)], all[axes.get(1)], all[axes.get(2)]).pictures(pictures);
-      return new Analysed(EyeMonitor.analyse(Path.of(file), mode, options));
+      return new Analysed(refusePicture
+          ? CommandAccess.refusingPictures().analyse(file, mode, options)
+          : EyeMonitor.analyse(file, mode, options));
     } catch (AnalysisException e) {
       return new Failed(e);
     } catch (PathTooLongException e) {
@@ -111,9 +122,9 @@ public final class FileAnalysis {
         return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, "the picture path is longer than "
                           + EyeMonitor.PATH_LIMIT + " bytes: " + e.getFile(), List.of());
       }
-      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, shown, List.of());
     } catch (InvalidPathException | IOException e) {
-      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, file, List.of());
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, shown, List.of());
     }
   }
 
@@ -123,6 +134,20 @@ public final class FileAnalysis {
    * detail.
    */
   public static Outcome analyse(InputFile input, Making making) {
+    return analyse(input, making, false);
+  }
+
+  /** Analyses input as making says, refusing a picture as the batch does when refusePicture. */
+  static Outcome analyse(InputFile input, Making making, boolean refusePicture) {
+    Path file;
+    try {
+      file = input.openable();
+    } catch (InvalidPathException notAPath) {
+      return new Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, input.path(), List.of());
+    }
+    // Before the folder of its pictures is made, which a path that long would only fail to make.
+    Failed tooLong = tooLong(file, input.path());
+    if (tooLong != null) return tooLong;
     Pictures pictures;
     try {
       pictures = making.picturesFor(input);
@@ -132,34 +157,13 @@ public final class FileAnalysis {
       Path folder = input.pictureFolder(making.pictures());
       return new Failed(AnalysisError.CANNOT_OPEN_OUTPUT, folder.toString(), List.of());
     }
-    return analyse(input.path(), making.mode(), making.axes(), pictures);
+    return analyse(file, input.path(), making.mode(), making.axes(), pictures, refusePicture);
   }
 
-  /**
-   * Whether the file at path begins as a BMP, PNG, JPEG or GIF picture does; false when it cannot
-   * be read (the analysis then says why).
-   */
-  public static boolean isPicture(Path path) {
-    byte[] head = new byte[8];
-    int got = 0;
-    long size;
-    try (InputStream in = Files.newInputStream(path)) {
-      size = Files.size(path);
-      for (int n; got < head.length && (n = in.read(head, got, head.length - got)) > 0;) got += n;
-    } catch (IOException | RuntimeException unreadable) {
-      return false;
-    }
-    if (got >= 6 && head[0] == 'B' && head[1] == 'M') {
-      long stated = (head[2] & 0xFFL) | (head[3] & 0xFFL) << 8 | (head[4] & 0xFFL) << 16
-                    | (head[5] & 0xFFL) << 24;
-      if (stated == size) return true;
-    }
-    for (byte[] signature : PICTURE_SIGNATURES) {
-      if (got >= signature.length && Arrays.equals(head, 0, signature.length, signature, 0,
-                                                   signature.length)) {
-        return true;
-      }
-    }
-    return false;
+  // The failure of file, shown as shown, when its path takes more bytes than the library holds;
+  // null when it fits.
+  private static Failed tooLong(Path file, String shown) {
+    return PathBytes.of(file).length > EyeMonitor.PATH_LIMIT
+        ? new Failed(BatchError.PATH_TOO_LONG, shown) : null;
   }
 }

@@ -37,7 +37,7 @@ final class FileResults {
     }
     String json = making.json() ? AnalysisJson.of(request, analysis, making.grade()) : "";
     boolean report = making.report() != null;
-    SummaryCsv.Known known = new SummaryCsv.Known(analysis.fileDate(), request.fields(), notes);
+    SummaryCsv.Known known = new SummaryCsv.Known(request.inputUri(), analysis.fileDate(), request.fields(), notes);
     return new FileResult(index, true, line(input, analysis, making.grade()), json,
                           report ? SummaryCsv.rows(input, analysis, making.grade(), known) : "",
                           report ? ReportPage.entry(index, input, analysis, making.report(),
@@ -45,6 +45,18 @@ final class FileResults {
                                  : "",
                           failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
                                               analysis.plottedC2()}, lanes, codes(notes));
+  }
+
+  /**
+   * Makes the result of the entry input, the index-th of the batch, that the walk did not enter: a
+   * failure of the error SKIPPED with the reason as its detail, whose line says "skipped".
+   */
+  static FileResult skipped(int index, InputFile input, Making making) {
+    FileResult failed = failed(index, input, new FileAnalysis.Failed(BatchError.SKIPPED,
+                                                                     input.skipped()), making);
+    return new FileResult(index, false, printable(input.path()) + ": skipped, "
+                          + printable(input.skipped()), failed.json(), failed.csv(),
+                          failed.html(), 0, failed.plotted(), failed.lanes(), failed.warnings());
   }
 
   /** Makes the result of the file input, the index-th of the batch, that failed. */
@@ -59,7 +71,7 @@ final class FileResults {
     boolean report = making.report() != null;
     String line = printable(input) + ": failed, " + printable(failed.message()
                   + (failed.detail().isEmpty() ? "" : ": " + failed.detail()));
-    SummaryCsv.Known known = new SummaryCsv.Known(failed.fileDate(), request.fields(), notes);
+    SummaryCsv.Known known = new SummaryCsv.Known(request.inputUri(), failed.fileDate(), request.fields(), notes);
     return new FileResult(index, false, line, json,
                           report ? SummaryCsv.failedRow(input, failed.error(), failed.detail(),
                                                         known)

@@ -10,13 +10,16 @@ package tessaline.command.batch;
 import java.io.IOException;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
 import tessaline.Pictures;
 import tessaline.PlotMode;
 import tessaline.command.report.Fields;
+import tessaline.internal.PathBytes;
 import tessaline.json.AnalysisJson;
 import tessaline.json.Grade;
 
@@ -50,7 +53,9 @@ public record Making(PlotMode mode, List<Integer> axes, Optional<Grade> grade, b
     Fields.Values values = fields.match(input.relative());
     List<AnalysisJson.Note> notes = values.matched() ? List.of()
         : List.of(new AnalysisJson.Note(Fields.NOT_MATCHED, input.relative()));
-    return new AnalysisJson.Request(input.path(), mode, axes, values.values(), notes);
+    String uri = input.uri();
+    return new AnalysisJson.Request(input.path(), uri.isEmpty() ? null : uri, mode, axes,
+                                    values.values(), notes);
   }
 
   /**
@@ -63,6 +68,33 @@ public record Making(PlotMode mode, List<Integer> axes, Optional<Grade> grade, b
     Path folder = input.pictureFolder(pictures);
     makeFolders(folder);
     return Pictures.inFolder(folder);
+  }
+
+  /**
+   * Where the pictures of input land, without their "_<tag>_Lane<k>.bmp": absolute and normalised,
+   * with the bytes of the input's name (a final ".txt" taken off, lower case only, as the library
+   * does); null with --no-pictures or for a text that is no path. Two inputs of the same stem would
+   * write the same pictures.
+   */
+  public Path pictureStem(InputFile input) {
+    if (noPictures) return null;
+    Path file;
+    try {
+      file = input.openable();
+    } catch (InvalidPathException notAPath) {
+      return null;
+    }
+    Path name = file.getFileName();
+    if (name == null) return null;
+    byte[] bytes = PathBytes.of(name);
+    int n = bytes.length;
+    if (n >= 4 && bytes[n - 4] == '.' && bytes[n - 3] == 't' && bytes[n - 2] == 'x'
+        && bytes[n - 1] == 't') {
+      bytes = Arrays.copyOf(bytes, n - 4);
+    }
+    if (bytes.length == 0) return null;  // ".txt": its pictures are named after the folder's path
+    Path folder = pictures == null ? file.toAbsolutePath().getParent() : input.pictureFolder(pictures);
+    return folder.resolve(PathBytes.path(bytes)).toAbsolutePath().normalize();
   }
 
   /**

@@ -19,9 +19,8 @@ import java.io.DataOutputStream;
 import java.io.EOFException;
 import java.io.IOException;
 import java.nio.channels.SocketChannel;
-import java.nio.file.Files;
-import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
+import java.nio.file.InvalidPathException;
 import java.util.List;
 import java.util.concurrent.locks.ReentrantLock;
 import tessaline.AnalysisError;
@@ -68,22 +67,15 @@ public final class WorkerLoop {
   }
 
   /**
-   * Analyses the file input, the index-th of the batch, as the command does; a picture, or a path
-   * that is neither a regular file nor a folder (a FIFO, a device), is not handed to the library.
+   * Analyses the file input, the index-th of the batch, as the command does, but refusing a picture
+   * (the library's look at the first bytes of the file it opened, which refuses a FIFO, a device or
+   * a socket without waiting). Nothing here opens the file: what is no regular file is found by its
+   * status, and refused again by the library's own open.
    */
   static FileResult analyse(int index, InputFile input, Making making) {
     String path = input.path();
-    FileAnalysis.Outcome outcome;
     try {
-      Path file = Path.of(path);
-      if (FileAnalysis.isPicture(file)) {
-        outcome = new FileAnalysis.Failed(BatchError.PICTURE, path);
-      } else if (Files.exists(file) && !Files.isRegularFile(file) && !Files.isDirectory(file)) {
-        outcome = new FileAnalysis.Failed(AnalysisError.UNABLE_TO_OPEN_INPUT, path,
-                                          List.of());
-      } else {
-        outcome = FileAnalysis.analyse(input, making);
-      }
+      FileAnalysis.Outcome outcome = FileAnalysis.analyse(input, making, true);
       return FileResults.of(index, input, outcome, making);
     } catch (InvalidPathException notAPath) {
       return FileResults.failed(index, input, new FileAnalysis.Failed(

@@ -12,7 +12,6 @@ package tessaline.command.report;
 
 import java.io.IOException;
 import java.io.InputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
@@ -23,6 +22,7 @@ import tessaline.BestSetting;
 import tessaline.LaneAnalysis;
 import tessaline.Margin;
 import tessaline.Margins;
+import tessaline.internal.PathBytes;
 import tessaline.json.AnalysisJson;
 import tessaline.json.Grade;
 
@@ -233,9 +233,10 @@ public final class ReportPage {
   }
 
   /**
-   * Returns the URL of picture relative to the folder report: its path from there, each name
-   * percent-encoded as UTF-8 but for letters, digits and "-._~" (so that no name can be taken for a
-   * scheme, a query or a fragment). A picture on another root (a Windows drive) gets its file URL.
+   * Returns the URL of picture relative to the folder report: its path from there, each name's own
+   * bytes (PathBytes: UTF-8 for a name that is text) percent-encoded but for ASCII letters, digits
+   * and "-._~" (so that no name can be taken for a scheme, a query or a fragment), so that the link
+   * is exact for any name. A picture on another root (a Windows drive) gets its file URL.
    */
   static String relativeUrl(Path report, Path picture) {
     Path from = report.toAbsolutePath().normalize();
@@ -249,7 +250,7 @@ public final class ReportPage {
     StringBuilder url = new StringBuilder();
     for (Path name : relative) {
       if (url.length() > 0) url.append('/');
-      for (byte b : name.toString().getBytes(StandardCharsets.UTF_8)) {
+      for (byte b : PathBytes.of(name)) {
         char c = (char) (b & 0xFF);
         if (c < 0x80 && (Character.isLetterOrDigit(c) || "-._~".indexOf(c) >= 0)) {
           url.append(c);

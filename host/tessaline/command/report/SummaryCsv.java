@@ -28,7 +28,7 @@ import tessaline.json.Grade;
 public final class SummaryCsv {
   /** The columns, in their order; each row is filled by column, a column not filled is empty. */
   public enum Column {
-    FILE, FILE_DATE, LANE, BEST_CM, BEST_C1, BEST_C2, RADIUS, MARKED, ATTENUATION, BOOST, CM_LOWER,
+    FILE, FILE_URI, FILE_DATE, LANE, BEST_CM, BEST_C1, BEST_C2, RADIUS, MARKED, ATTENUATION, BOOST, CM_LOWER,
     CM_HIGHER, C1_LOWER, C1_HIGHER, C2_LOWER, C2_HIGHER, ZERO_SETTINGS, REPEAT_MODE, GRADE, PICTURE,
     WARNINGS, ERROR, DETAIL;
 
@@ -46,11 +46,13 @@ public final class SummaryCsv {
   /**
    * What is known of a file whether or not its analysis ran.
    *
+   * @param fileUri the file as a {@code file:} URI, exact for any name; null for a text that is no
+   *     path
    * @param fileDate the file's date, where the call read it
    * @param fields the fields of --fields by name, in their order (a null value empty)
    * @param warnings the file's warnings, the API's and the command's
    */
-  public record Known(Optional<OffsetDateTime> fileDate, Map<String, String> fields,
+  public record Known(String fileUri, Optional<OffsetDateTime> fileDate, Map<String, String> fields,
                       List<AnalysisJson.Note> warnings) {}
 
   /** Whether name is the header of a column. */
@@ -121,6 +123,7 @@ public final class SummaryCsv {
   // The row of the columns' texts and what is known of the file, in the columns' order.
   private static String row(Map<Column, String> columns, Known known) {
     Map<Column, String> f = new EnumMap<>(columns);
+    if (known.fileUri() != null) f.put(Column.FILE_URI, known.fileUri());
     String date = AnalysisJson.date(known.fileDate());
     if (date != null) f.put(Column.FILE_DATE, date);
     f.put(Column.WARNINGS, known.warnings().stream().map(AnalysisJson.Note::code)

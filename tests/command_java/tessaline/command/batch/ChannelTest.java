@@ -16,9 +16,12 @@ import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.EOFException;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 import tessaline.command.report.LaneMarks;
+import tessaline.internal.PathBytes;
 
 class ChannelTest {
   // Marks whose rows differ from row to row, so that a row read into another place shows.
@@ -73,6 +76,11 @@ class ChannelTest {
     assertEquals(-1, in.read(), "nothing is left after the results");
   }
 
+  // The bytes of text in ISO 8859-1.
+  private static byte[] latin1(String text) {
+    return text.getBytes(StandardCharsets.ISO_8859_1);
+  }
+
   @Test
   void requestsReadBackAsTheyWereWritten() throws IOException {
     List<Channel.Request> requests = List.of(
@@ -81,7 +89,13 @@ class ChannelTest {
         new Channel.Request(2, new InputFile("a\u0000b/Jos\u00e9_\u4e2d_\ud83d\ude00.txt", "a\u0000b",
                                              "Jos\u00e9_\u4e2d_\ud83d\ude00.txt")),
         new Channel.Request(Integer.MAX_VALUE, new InputFile(
-            "C:\\data\\" + "d".repeat(20_000) + ".txt", "data", "d".repeat(20_000) + ".txt")));
+            "C:\\data\\" + "d".repeat(20_000) + ".txt", "data", "d".repeat(20_000) + ".txt")),
+        // A name that is no UTF-8 goes as its bytes; its texts are Java's display of them.
+        new Channel.Request(3, new InputFile(
+            "in/caf\ufffd.txt", "in", "caf\ufffd.txt", PathBytes.path(latin1("in/caf\u00e9.txt")),
+            Path.of("in"), PathBytes.path(latin1("caf\u00e9.txt")), null)),
+        // A path far beyond 64 KiB, which no two-byte length holds.
+        new Channel.Request(4, InputFile.given("d/".repeat(35_000) + "x.txt")));
     ByteArrayOutputStream bytes = new ByteArrayOutputStream();
     DataOutputStream out = new DataOutputStream(bytes);
     for (Channel.Request r : requests) Channel.writeRequest(out, r.index(), r.input());

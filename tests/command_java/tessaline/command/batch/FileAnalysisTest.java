@@ -26,8 +26,13 @@ class FileAnalysisTest {
   private static final int LIMIT = 255;                   // the bytes the library holds
   private static final String SMILE = "\ud83d\ude00";     // U+1F600: 4 bytes of UTF-8
 
+  // error is an AnalysisError, or a BatchError of the command's own.
   private record Case(String what, String input, PlotMode mode, List<Integer> axes,
-                      AnalysisError error, String detail) {}
+                      Enum<?> error, String detail) {
+    String message() {
+      return error instanceof AnalysisError a ? a.message() : ((BatchError) error).message();
+    }
+  }
 
   // Makes an empty file at path, with its folders; returns its path as the command is given it.
   private static String touch(Path path) throws IOException {
@@ -64,7 +69,7 @@ class FileAnalysisTest {
         new Case("U+0000 in the path", prefix + "a\u0000b.txt", PlotMode.LANE_ERRORS, usual,
                  AnalysisError.UNABLE_TO_OPEN_INPUT, prefix + "a\u0000b.txt"),
         new Case("input beyond the limit by characters beyond U+FFFF", wideInput,
-                 PlotMode.LANE_ERRORS, usual, AnalysisError.UNABLE_TO_OPEN_INPUT, wideInput),
+                 PlotMode.LANE_ERRORS, usual, BatchError.PATH_TOO_LONG, wideInput),
         new Case("pictures beyond the limit by characters beyond U+FFFF", widePictures,
                  PlotMode.LANE_ERRORS, usual, AnalysisError.CANNOT_OPEN_OUTPUT,
                  "the picture path is longer than 255 bytes: " + stem + "_lnerr_Lane0.bmp"),
@@ -72,7 +77,7 @@ class FileAnalysisTest {
                  AnalysisError.CANNOT_OPEN_OUTPUT,
                  "the picture path is longer than 255 bytes: " + nearStem + "_boost_Lane0.bmp"),
         new Case("input beyond the limit", tooLong, PlotMode.LANE_ERRORS, usual,
-                 AnalysisError.UNABLE_TO_OPEN_INPUT, tooLong),
+                 BatchError.PATH_TOO_LONG, tooLong),
         new Case("missing input", prefix + "missing.txt", PlotMode.ATTENUATION, usual,
                  AnalysisError.UNABLE_TO_OPEN_INPUT, prefix + "missing.txt"),
         new Case("folder as input", prefix + "a folder.txt", PlotMode.LANE_ERRORS, usual,
@@ -84,7 +89,7 @@ class FileAnalysisTest {
       FileAnalysis.Outcome outcome = FileAnalysis.analyse(c.input(), c.mode(), c.axes(),
                                                           Pictures.besideInput());
       FileAnalysis.Failed failed = assertInstanceOf(FileAnalysis.Failed.class, outcome, c.what());
-      assertEquals(List.of(c.error().name(), c.error().message(), c.detail(), List.of()),
+      assertEquals(List.of(c.error().name(), c.message(), c.detail(), List.of()),
                    List.of(failed.error(), failed.message(), failed.detail(), failed.pictures()),
                    c.what());
     }

@@ -40,31 +40,31 @@ class SummaryCsvTest {
 
   @Test
   void namesItsColumnsInTheirOrder() {
-    assertEquals("file,file_date,lane,best_cm,best_c1,best_c2,radius,marked,attenuation,boost,"
+    assertEquals("file,file_uri,file_date,lane,best_cm,best_c1,best_c2,radius,marked,attenuation,boost,"
                  + "cm_lower,cm_higher,c1_lower,c1_higher,c2_lower,c2_higher,zero_settings,"
                  + "repeat_mode,grade,picture,warnings,error,detail\r\n",
                  SummaryCsv.header(List.of()));
     // The fields of --fields after file_date, in their order.
-    assertEquals("file,file_date,station,day,lane", SummaryCsv.header(List.of("station", "day"))
-                                                       .substring(0, 31));
+    assertEquals("file,file_uri,file_date,station,day,lane",
+                 SummaryCsv.header(List.of("station", "day")).substring(0, 40));
   }
 
   @Test
   void fillsAFailedRowByColumn() {
-    // The path, the date, the fields (one without a value), eighteen empty columns, the warnings.
-    // codes, the error and its detail.
+    // The path, its URI, the date, the fields (one without a value), eighteen empty columns, the
+    // warnings' codes, the error and its detail.
     Map<String, String> fields = new LinkedHashMap<>();
     fields.put("station", "s,1");
     fields.put("day", null);
     SummaryCsv.Known known = new SummaryCsv.Known(
-        Optional.of(OffsetDateTime.of(2027, 1, 15, 12, 34, 56, 789, ZoneOffset.ofHours(1))), fields,
+        "file:///in/a,b.txt", Optional.of(OffsetDateTime.of(2027, 1, 15, 12, 34, 56, 789, ZoneOffset.ofHours(1))), fields,
         List.of(new AnalysisJson.Note("BYTE_ORDER_MARK", ""),
                 new AnalysisJson.Note("UNKNOWN_HEADERS", "x, y")));
-    assertEquals("\"in/a,b.txt\",2027-01-15T12:34:56+01:00,\"s,1\"," + ",".repeat(19)
+    assertEquals("\"in/a,b.txt\",\"file:///in/a,b.txt\",2027-01-15T12:34:56+01:00,\"s,1\"," + ",".repeat(19)
                  + "BYTE_ORDER_MARK;UNKNOWN_HEADERS,NO_DATA,in/a\r\n",
                  SummaryCsv.failedRow("in/a,b.txt", "NO_DATA", "in/a", known));
-    // Nothing known: the date and the warnings empty.
-    assertEquals("f" + ",".repeat(21) + "NO_DATA,f\r\n", SummaryCsv.failedRow(
-        "f", "NO_DATA", "f", new SummaryCsv.Known(Optional.empty(), Map.of(), List.of())));
+    // Nothing known: the URI, the date and the warnings empty.
+    assertEquals("f" + ",".repeat(22) + "NO_DATA,f\r\n", SummaryCsv.failedRow(
+        "f", "NO_DATA", "f", new SummaryCsv.Known(null, Optional.empty(), Map.of(), List.of())));
   }
 }
