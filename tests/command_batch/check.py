@@ -1364,6 +1364,11 @@ def case_readme_tables(opts):
     documented = [name for row in readme_table(section.group(1), "Column")
                   for name in re.findall(r"`(\w+)`", row[0])]
     expect_equal(documented, header, "summary.csv's columns in the README")
+    with open(os.path.join(folder, "rep", "groups.csv"), newline="", encoding="utf-8") as f:
+        groups_header = next(csv.reader(f))
+    documented = [name for row in readme_table(section.group(1), "Group column")
+                  for name in re.findall(r"`(\w+)`", row[0])]
+    expect_equal(documented, groups_header, "groups.csv's columns in the README")
     errors = [row[0].strip("`") for row in readme_table(section.group(1), "Error")]
     recorded = sorted(o["error"]["name"] for o in read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
                       if "error" in o)
