@@ -25,6 +25,7 @@ set(TESSALINE_COMMAND_JUNIT_CLASSES
     tessaline/command/batch/WorkerProcessTest
     tessaline/command/report/ReportPageTest
     tessaline/command/report/FieldsTest
+    tessaline/command/report/GroupsTest
     tessaline/command/report/SummaryCsvTest
     tessaline/internal/PathBytesTest
     tessaline/json/JsonTest)

@@ -35,7 +35,9 @@ from casecheck import Failure, expect, expect_equal, fresh_folder  # noqa: E402
 CSV_HEADER = ["file", "file_uri", "file_date", "lane", "best_cm", "best_c1", "best_c2", "radius",
               "marked", "attenuation", "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher",
               "c2_lower", "c2_higher", "zero_settings", "repeat_mode", "grade", "picture", "warnings", "error",
-              "detail"]
+              "detail", "common_cm", "common_c1", "common_c2"]
+GROUPS_HEADER = ["field", "value", "lane", "files", "analysed", "failed", "skipped", "failing",
+                 "median_radius", "min_margin"]
 MARGINS = ["cmLower", "cmHigher", "c1Lower", "c1Higher", "c2Lower", "c2Higher"]
 CLOSING = re.compile(r"tessaline: (stopped, )?(\d+) files?, (\d+) analysed, (\d+) failed"
                      r"(, (\d+) not analysed)?(, (\d+) skipped)?(, \d+ lanes? failing radius \d+)?"
@@ -154,6 +156,9 @@ def expected_csv_rows(objects):
                    "grade": ("pass" if lane["grade"]["passed"] else "fail") if "grade" in lane else "",
                    "repeat_mode": "true" if o["repeatMode"] else "false",
                    "picture": lane["picture"] or "", "error": "", "detail": ""})
+            common = o["commonSetting"] or {}
+            for axis in ("cm", "c1", "c2"):
+                row["common_" + axis] = str(common.get(axis, ""))
             for name, column in zip(MARGINS, CSV_HEADER[11:17]):
                 row[column] = str(lane["margins"][name]["settings"]) if lane["margins"] else ""
             rows.append(row)
@@ -863,6 +868,95 @@ def station_archive(folder, stations=3, days=2, units=2, seed=600):
     return sorted(paths)
 
 
+def expected_groups(objects, fields, graded, skipped=()):
+    """groups.csv's rows as the JSON objects of the files say: per field, value (sorted as text) and
+    lane with data in an analysed file of the value, the counts, the median radius over the lanes
+    with a best setting and the least of their margins; a value without such a lane one row."""
+    import statistics
+    rows = []
+    for field in fields:
+        values = sorted({o["fields"][field] or "" for o in objects} | {v for v, _ in skipped})
+        for value in values:
+            mine = [o for o in objects if (o["fields"][field] or "") == value]
+            analysed = [o for o in mine if "error" not in o]
+            counts = [str(len(mine) + sum(1 for v, _ in skipped if v == value)), str(len(analysed)),
+                      str(len(mine) - len(analysed)), str(sum(1 for v, _ in skipped if v == value))]
+            lanes = sorted({l["lane"] for o in analysed for l in o["lanes"]})
+            for lane in lanes:
+                data = [l for o in analysed for l in o["lanes"] if l["lane"] == lane]
+                best = [l for l in data if l["best"]]
+                median = statistics.median([l["best"]["radius"] for l in best]) if best else ""
+                if median != "" and median == int(median):
+                    median = int(median)
+                least = min((l["margins"][m]["settings"] for l in best for m in MARGINS), default="")
+                failing = str(sum(1 for l in data if not l["grade"]["passed"])) if graded else ""
+                rows.append([field, value, str(lane)] + counts + [failing, str(median), str(least)])
+            if not lanes:
+                rows.append([field, value, ""] + counts + ["", "", ""])
+    return rows
+
+
+def one_setting(objects):
+    """The setting error-free on every lane of a file in the most analysed files with two or more
+    lanes (ties to the file's own commonSetting in more files, then lower CM, C1, C2), and in how
+    many; None when there is none."""
+    counts = {}
+    for o in objects:
+        if "error" in o or len(o["lanes"]) < 2:
+            continue
+        sets = [{tuple(s) for s in l["zeroSettings"]} for l in o["lanes"]]
+        common = o["commonSetting"]
+        own = (common["cm"], common["c1"], common["c2"]) if common else None
+        for s in set.intersection(*sets):
+            c = counts.setdefault(s, [0, 0])
+            c[0] += 1
+            c[1] += s == own
+    if not counts:
+        return None
+    best = min(counts, key=lambda s: (-counts[s][0], -counts[s][1], s))
+    return best, counts[best][0]
+
+
+def case_groups(opts):
+    """groups.csv beside summary.csv (by --fields, and by folder without it), read back by pandas
+    and compared with what the JSON objects say; the page's group tables and its one setting for
+    every lane name the same numbers."""
+    import pandas
+    folder = fresh_folder(opts, "groups")
+    station_archive(os.path.join(folder, "arch"), stations=3, days=2, units=3, seed=640)
+    with open(os.path.join(folder, "arch", "station02", "2027-01-16", "empty.txt"), "w") as f:
+        f.write("cm,c1,c2,LnErs0\n")
+    for k, (args, fields, graded) in enumerate([
+            (["--fields", STATION_FIELDS, "--require-radius", "5"], ["station", "day", "unit"], True),
+            ([], ["folder"], False)]):
+        report = os.path.join(folder, "rep%d" % k)
+        process = run(opts, ["arch", "--json", "--report", report, "--no-pictures"] + args, folder)
+        expect(process.returncode == 1, "exit status %d (%s)" % (process.returncode, process.stderr))
+        objects = json_lines(process, "groups")
+        if fields == ["folder"]:
+            for o in objects:
+                o["fields"] = {"folder": os.path.dirname(o["input"])}
+        frame = pandas.read_csv(os.path.join(report, "groups.csv"), dtype=str, keep_default_na=False)
+        expect_equal(list(frame.columns), GROUPS_HEADER, "groups.csv: the columns")
+        expected = expected_groups(objects, fields, graded)
+        expect_equal(frame.values.tolist(), expected, "groups.csv by " + ", ".join(fields))
+        expect(any(r[5] != "0" for r in expected), "some group has a failed file")
+        if graded:
+            expect(any(r[7] not in ("", "0") for r in expected), "some group has a failing lane")
+        page = open(os.path.join(report, "index.html"), encoding="utf-8").read()
+        expect(page.index('id="groups"') < page.index('id="across"'), "the groups open the page")
+        for field in fields:
+            expect('data-field="%s"' % field in page, "the page's table by " + field)
+        most = one_setting(objects)
+        expect(most is not None, "the archive has a setting error-free on every lane of a file")
+        match = re.search(r'class="one-setting">[^<]*<b class="setting">(\d+)/(\d+)/(\d+)</b>, in '
+                          r'<span class="count">(\d+)</span>', page)
+        expect(match is not None, "the page's one setting for every lane")
+        expect_equal(((int(match[1]), int(match[2]), int(match[3])), int(match[4])), most,
+                     "the one setting for every lane")
+    expect_equal(leftovers(report), [], "temporary files left in the report's folder")
+
+
 def pictures_below(folder):
     """Every picture below folder, as paths relative to it, sorted."""
     return sorted(os.path.relpath(os.path.join(root, n), folder) for root, _, names in os.walk(folder)
@@ -1270,6 +1364,11 @@ def case_readme_tables(opts):
     documented = [name for row in readme_table(section.group(1), "Column")
                   for name in re.findall(r"`(\w+)`", row[0])]
     expect_equal(documented, header, "summary.csv's columns in the README")
+    with open(os.path.join(folder, "rep", "groups.csv"), newline="", encoding="utf-8") as f:
+        groups_header = next(csv.reader(f))
+    documented = [name for row in readme_table(section.group(1), "Group column")
+                  for name in re.findall(r"`(\w+)`", row[0])]
+    expect_equal(documented, groups_header, "groups.csv's columns in the README")
     errors = [row[0].strip("`") for row in readme_table(section.group(1), "Error")]
     recorded = sorted(o["error"]["name"] for o in read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
                       if "error" in o)

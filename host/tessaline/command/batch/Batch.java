@@ -45,6 +45,7 @@ import java.util.function.Function;
 import tessaline.PlotMode;
 import tessaline.command.report.AcrossFiles;
 import tessaline.command.report.Fields;
+import tessaline.command.report.Groups;
 import tessaline.command.report.Report;
 import tessaline.json.Grade;
 
@@ -64,6 +65,7 @@ public final class Batch {
   private final Progress progress;
   private final Report report;
   private final AcrossFiles across = new AcrossFiles();
+  private final Groups groups;
   private final List<String> workerCommand;
   private final long fileTimeoutNs;
   private Path sockets;      // the folder of the workers' sockets, or null before it is made
@@ -108,6 +110,7 @@ public final class Batch {
     this.out = out;
     this.progress = progress;
     this.report = report;
+    this.groups = new Groups(making.fields().names(), making.grade().isPresent());
     this.workerCommand = WorkerProcess.command(workerMain);
     this.fileTimeoutNs = fileTimeout * 1_000_000_000L;
   }
@@ -395,6 +398,11 @@ public final class Batch {
       out.flush();
     }
     if (r.analysed()) across.add(r.plotted(), r.lanes());
+    groups.add(r.index(), groupValues(files.get(r.index())),
+               r.analysed() ? Groups.State.ANALYSED
+                   : files.get(r.index()).skipped() != null ? Groups.State.SKIPPED
+                   : print ? Groups.State.FAILED : Groups.State.NOT_ANALYSED,
+               r.failingLanes(), r.radii(), r.smallestMargins(), r.lanes(), r.commonSetting());
     if (report != null) {
       try {
         report.add(r.index(), files.get(r.index()).path(), r.analysed(), r.csv(), r.json(), r.html(),
@@ -422,7 +430,7 @@ public final class Batch {
     String counts = counts();
     if (report != null) {
       try {
-        report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()));
+        report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()), groups);
       } catch (IOException | RuntimeException e) {
         if (abort == null) abort = "cannot write the report: " + reason(e);
       }
@@ -442,6 +450,12 @@ public final class Batch {
     if (stopping && abort == null) return ExitStatus.INTERRUPTED;
     if (abort != null || failedCount > 0) return ExitStatus.FAILED;
     return lanesFailing > 0 ? ExitStatus.GRADE_FAILED : ExitStatus.OK;
+  }
+
+  // The values by which the report groups input: those of --fields, or the folder it was found in.
+  private List<String> groupValues(InputFile input) {
+    if (making.fields().names().isEmpty()) return List.of(Groups.folderOf(input.path()));
+    return new ArrayList<>(making.fields().match(input.relative()).values().values());
   }
 
   // "48 files, 46 analysed, 2 failed, 3 lanes failing the grade".

@@ -10,7 +10,8 @@
 // its index and whether it was analysed, its four texts (each as its length in bytes and its bytes
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
 // counts, per lane whether it has data and then its best setting and its rows of zeros, and the
-// number of its warnings and each one's code (writeUTF).
+// number of its warnings and each one's code (writeUTF); then its common setting, a bit per lane
+// failing the grade, and per lane its radius and smallest margin (ints, -1 for none).
 
 package tessaline.command.batch;
 
@@ -80,6 +81,12 @@ final class Channel {
     }
     out.writeInt(result.warnings().size());
     for (String code : result.warnings()) out.writeUTF(code);
+    out.writeInt(result.commonSetting());
+    out.writeInt(result.failingLanes());
+    for (int lane = 0; lane < EyeMonitor.LANES; ++lane) {
+      out.writeInt(result.radii()[lane]);
+      out.writeInt(result.smallestMargins()[lane]);
+    }
   }
 
   /** Reads a result that writeResult wrote. */
@@ -100,8 +107,16 @@ final class Channel {
     }
     List<String> warnings = new ArrayList<>();
     for (int k = in.readInt(); k > 0; --k) warnings.add(in.readUTF());
+    int common = in.readInt();
+    int failingLanes = in.readInt();
+    int[] radii = new int[EyeMonitor.LANES];
+    int[] margins = new int[EyeMonitor.LANES];
+    for (int lane = 0; lane < EyeMonitor.LANES; ++lane) {
+      radii[lane] = in.readInt();
+      margins[lane] = in.readInt();
+    }
     return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
-                          plotted, lanes, warnings);
+                          plotted, lanes, warnings, common, failingLanes, radii, margins);
   }
 
   // A text as its length in bytes and its bytes in UTF-8.

@@ -2,7 +2,9 @@
 //
 // What a batch keeps of one file: the texts made from its analysis (the line for standard output,
 // the JSON object, the rows of summary.csv, the entry of index.html), and the few numbers the
-// "across files" part of the report counts, with the codes of its warnings. Data only: FileResults makes it, Channel carries it
+// "across files" part of the report counts, with the codes of its warnings, and what the report's
+// groups count of it (its common setting, the lanes failing the grade, each lane's radius and
+// smallest margin). Data only: FileResults makes it, Channel carries it
 // from a worker to the coordinator.
 
 package tessaline.command.batch;
@@ -24,13 +26,33 @@ import tessaline.command.report.LaneMarks;
  * @param plotted the plotted CM, C1 and C2 counts; zeros when not analysed
  * @param lanes the marks by lane ({@link EyeMonitor#LANES} of them), null for a lane without data
  * @param warnings the codes of the file's warnings, in their order, for the page's counts
+ * @param commonSetting the file's setting error-free on all its lanes at once (the answer's
+ *     commonSetting) as {@code cm << 16 | c1 << 8 | c2}, or {@link LaneMarks#NO_BEST}
+ * @param failingLanes a bit per lane (1 << lane) that fails the grade, for the report's groups
+ * @param radii per lane (0 to 3) the best setting's radius, or -1 for a lane without one
+ * @param smallestMargins per lane the least of the best setting's six margins, or -1 without one
  */
 public record FileResult(int index, boolean analysed, String line, String json, String csv,
                          String html, int lanesFailing, int[] plotted, LaneMarks[] lanes,
-                         List<String> warnings) {
+                         List<String> warnings, int commonSetting, int failingLanes, int[] radii,
+                         int[] smallestMargins) {
   /** Makes a result with an unmodifiable copy of the warnings. */
   public FileResult {
     warnings = List.copyOf(warnings);
+  }
+
+  /** Makes a result of no common setting, no failing lane and no lane with a best setting. */
+  public FileResult(int index, boolean analysed, String line, String json, String csv, String html,
+                    int lanesFailing, int[] plotted, LaneMarks[] lanes, List<String> warnings) {
+    this(index, analysed, line, json, csv, html, lanesFailing, plotted, lanes, warnings,
+         LaneMarks.NO_BEST, 0, none(), none());
+  }
+
+  // A value per lane, each -1.
+  private static int[] none() {
+    int[] values = new int[EyeMonitor.LANES];
+    java.util.Arrays.fill(values, -1);
+    return values;
   }
 
   /** The number of chars this result holds in its texts, for the coordinator's bound on them. */

@@ -12,6 +12,7 @@ import tessaline.Analysis;
 import tessaline.BestSetting;
 import tessaline.EyeMonitor;
 import tessaline.LaneAnalysis;
+import tessaline.Margins;
 import tessaline.command.report.LaneMarks;
 import tessaline.command.report.ReportPage;
 import tessaline.command.report.SummaryCsv;
@@ -31,10 +32,22 @@ final class FileResults {
     List<AnalysisJson.Note> notes = AnalysisJson.notes(analysis.warnings(), request);
     LaneMarks[] lanes = new LaneMarks[EyeMonitor.LANES];
     int failing = 0;
+    int failingLanes = 0;
+    int[] radii = new int[EyeMonitor.LANES];
+    int[] margins = new int[EyeMonitor.LANES];
+    java.util.Arrays.fill(radii, -1);
+    java.util.Arrays.fill(margins, -1);
     for (LaneAnalysis lane : analysis.lanes()) {
       lanes[lane.lane()] = LaneMarks.of(lane);
-      if (making.grade().isPresent() && !making.grade().get().passes(lane)) ++failing;
+      if (making.grade().isPresent() && !making.grade().get().passes(lane)) {
+        ++failing;
+        failingLanes |= 1 << lane.lane();
+      }
+      if (lane.best().isPresent()) radii[lane.lane()] = lane.best().get().radius();
+      lane.margins().ifPresent(m -> margins[lane.lane()] = smallest(m));
     }
+    int common = analysis.commonSetting().map(b -> LaneMarks.pack(b.setting()))
+        .orElse(LaneMarks.NO_BEST);
     String json = making.json() ? AnalysisJson.of(request, analysis, making.grade()) : "";
     boolean report = making.report() != null;
     SummaryCsv.Known known = new SummaryCsv.Known(request.inputUri(), analysis.fileDate(), request.fields(), notes);
@@ -44,7 +57,8 @@ final class FileResults {
                                                     making.grade(), notes)
                                  : "",
                           failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
-                                              analysis.plottedC2()}, lanes, codes(notes));
+                                              analysis.plottedC2()}, lanes, codes(notes), common,
+                          failingLanes, radii, margins);
   }
 
   /**
@@ -80,6 +94,13 @@ final class FileResults {
                                                           failed.message(), failed.detail(), notes)
                                  : "",
                           0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes));
+  }
+
+  // The least of the six margins, in settings.
+  private static int smallest(Margins m) {
+    return Math.min(Math.min(Math.min(m.cmLower().settings(), m.cmHigher().settings()),
+                             Math.min(m.c1Lower().settings(), m.c1Higher().settings())),
+                    Math.min(m.c2Lower().settings(), m.c2Higher().settings()));
   }
 
   // The codes of the notes, in their order.

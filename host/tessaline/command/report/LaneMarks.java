@@ -31,8 +31,8 @@ public record LaneMarks(int best, int[] zeroRows) {
     return new LaneMarks(best, rows);
   }
 
-  // A setting as cm << 16 | c1 << 8 | c2.
-  private static int pack(Setting s) {
+  /** A setting as {@code cm << 16 | c1 << 8 | c2}: 5/7/2 is 0x050702. */
+  public static int pack(Setting s) {
     return s.cm() << 16 | s.c1() << 8 | s.c2();
   }
 }

@@ -1,6 +1,6 @@
 // host/tessaline/command/report/Report.java
 //
-// Writes a batch's report into its folder: summary.csv, summary.jsonl and index.html. Each is written
+// Writes a batch's report into its folder: summary.csv, groups.csv, summary.jsonl and index.html. Each is written
 // under a temporary name beside its place while the files' results come in, in input order, and
 // renamed into place when the batch ends, so that a reader sees either the earlier report or the whole
 // new one, never a part. The page's entries wait in a temporary file of their own until the head,
@@ -44,7 +44,7 @@ public final class Report implements AutoCloseable {
   // A temporary name of a report, that of an earlier version (without the random digits) too:
   // ".summary.csv.4711.0123456789abcdef01234567.part" -> the process id 4711.
   private static final Pattern PART = Pattern.compile(
-      "\\.(?:summary\\.csv|summary\\.jsonl|entries\\.html|index\\.html)\\.(\\d{1,18})"
+      "\\.(?:summary\\.csv|groups\\.csv|summary\\.jsonl|entries\\.html|index\\.html)\\.(\\d{1,18})"
       + "(?:\\.[0-9a-f]{24})?\\.part");
   private static final SecureRandom RANDOM = new SecureRandom();
 
@@ -92,24 +92,34 @@ public final class Report implements AutoCloseable {
   }
 
   /**
-   * Writes the page (counts, the mark of a stopped batch, the across-files part, then the entries)
-   * and puts the three files in place.
+   * Writes groups.csv and the page (counts, the mark of a stopped batch, the groups, the one setting
+   * for every lane, the across-files part, then the entries) and puts the four files in place.
    */
-  public void finish(String counts, boolean incomplete, String across) throws IOException {
+  public void finish(String counts, boolean incomplete, String across, Groups groups)
+      throws IOException {
     csv.close();
     jsonl.close();
     entries.close();
+    Path groupsPart = partOf(Groups.CSV);
+    try (Writer out = create(groupsPart)) {
+      out.write(groups.csv());
+    } catch (IOException e) {
+      Files.deleteIfExists(groupsPart);
+      throw e;
+    }
     Path pagePart = partOf(PAGE);
     try (Writer page = create(pagePart);
          Reader entryText = Files.newBufferedReader(entriesPart, StandardCharsets.UTF_8)) {
-      page.write(ReportPage.head(counts, incomplete, failures, warningCounts, across));
+      page.write(ReportPage.head(counts, incomplete, failures, warningCounts, across, groups));
       entryText.transferTo(page);
       page.write(ReportPage.tail());
     } catch (IOException e) {
       Files.deleteIfExists(pagePart);
+      Files.deleteIfExists(groupsPart);
       throw e;
     }
     place(csvPart, CSV);
+    place(groupsPart, Groups.CSV);
     place(jsonlPart, JSONL);
     place(pagePart, PAGE);
     Files.deleteIfExists(entriesPart);

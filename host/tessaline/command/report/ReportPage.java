@@ -148,7 +148,7 @@ public final class ReportPage {
    * across-files part.
    */
   static String head(String counts, boolean incomplete, List<Failure> failures,
-                     Map<String, Integer> warningCounts, String across) {
+                     Map<String, Integer> warningCounts, String across, Groups groups) {
     StringBuilder html = new StringBuilder();
     html.append("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n")
         .append("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -180,7 +180,10 @@ public final class ReportPage {
       }
       html.append("</p>\n");
     }
-    html.append("</header>\n<main>\n<h2 id=\"across\">Across files</h2>\n").append(across)
+    html.append("</header>\n<main>\n");
+    html.append(groups.html());
+    html.append(groups.commonHtml());
+    html.append("<h2 id=\"across\">Across files</h2>\n").append(across)
         .append("<h2 id=\"files\">Files</h2>\n");
     return html.toString();
   }

@@ -30,7 +30,7 @@ public final class SummaryCsv {
   public enum Column {
     FILE, FILE_URI, FILE_DATE, LANE, BEST_CM, BEST_C1, BEST_C2, RADIUS, MARKED, ATTENUATION, BOOST, CM_LOWER,
     CM_HIGHER, C1_LOWER, C1_HIGHER, C2_LOWER, C2_HIGHER, ZERO_SETTINGS, REPEAT_MODE, GRADE, PICTURE,
-    WARNINGS, ERROR, DETAIL;
+    WARNINGS, ERROR, DETAIL, COMMON_CM, COMMON_C1, COMMON_C2;
 
     /** The column's name in the header row: its constant's name in lower case. */
     public String header() {
@@ -103,6 +103,11 @@ public final class SummaryCsv {
       f.put(Column.ZERO_SETTINGS, Integer.toString(lane.zeroSettings().size()));
       grade.ifPresent(g -> f.put(Column.GRADE, g.passes(lane) ? "pass" : "fail"));
       lane.writtenPicture().ifPresent(picture -> f.put(Column.PICTURE, picture.toString()));
+      analysis.commonSetting().ifPresent(common -> {
+        f.put(Column.COMMON_CM, Integer.toString(common.setting().cm()));
+        f.put(Column.COMMON_C1, Integer.toString(common.setting().c1()));
+        f.put(Column.COMMON_C2, Integer.toString(common.setting().c2()));
+      });
       rows.append(row(f, known));
     }
     return rows.toString();

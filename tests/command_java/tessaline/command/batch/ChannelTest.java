@@ -43,7 +43,9 @@ class ChannelTest {
       new FileResult(7, true, "x".repeat(70_000) + "\ud83d\ude00", "\u0000", "y\r\n".repeat(30_000),
                      "\u00e9".repeat(40_000), 4, new int[] {1, 1, 1},
                      new LaneMarks[] {marks(0, 3), marks(15 << 16 | 15 << 8 | 6, 4), marks(1, 5),
-                                      marks(LaneMarks.NO_BEST, 6)}, List.of()));
+                                      marks(LaneMarks.NO_BEST, 6)}, List.of(),
+                     3 << 16 | 4 << 8 | 1, 0b1010, new int[] {0, 15, 7, -1},
+                     new int[] {2, 0, 3, -1}));
 
   @Test
   void resultsReadBackAsTheyWereWritten() throws IOException {
@@ -62,6 +64,10 @@ class ChannelTest {
       assertEquals(expected.lanesFailing(), read.lanesFailing(), what);
       assertArrayEquals(expected.plotted(), read.plotted(), what);
       assertEquals(expected.warnings(), read.warnings(), what);
+      assertEquals(expected.commonSetting(), read.commonSetting(), what);
+      assertEquals(expected.failingLanes(), read.failingLanes(), what);
+      assertArrayEquals(expected.radii(), read.radii(), what);
+      assertArrayEquals(expected.smallestMargins(), read.smallestMargins(), what);
       for (int lane = 0; lane < expected.lanes().length; ++lane) {
         LaneMarks want = expected.lanes()[lane];
         LaneMarks got = read.lanes()[lane];

@@ -42,7 +42,7 @@ class SummaryCsvTest {
   void namesItsColumnsInTheirOrder() {
     assertEquals("file,file_uri,file_date,lane,best_cm,best_c1,best_c2,radius,marked,attenuation,boost,"
                  + "cm_lower,cm_higher,c1_lower,c1_higher,c2_lower,c2_higher,zero_settings,"
-                 + "repeat_mode,grade,picture,warnings,error,detail\r\n",
+                 + "repeat_mode,grade,picture,warnings,error,detail,common_cm,common_c1,common_c2\r\n",
                  SummaryCsv.header(List.of()));
     // The fields of --fields after file_date, in their order.
     assertEquals("file,file_uri,file_date,station,day,lane",
@@ -52,7 +52,7 @@ class SummaryCsvTest {
   @Test
   void fillsAFailedRowByColumn() {
     // The path, its URI, the date, the fields (one without a value), eighteen empty columns, the
-    // warnings' codes, the error and its detail.
+    // warnings' codes, the error and its detail, and no common setting.
     Map<String, String> fields = new LinkedHashMap<>();
     fields.put("station", "s,1");
     fields.put("day", null);
@@ -61,10 +61,10 @@ class SummaryCsvTest {
         List.of(new AnalysisJson.Note("BYTE_ORDER_MARK", ""),
                 new AnalysisJson.Note("UNKNOWN_HEADERS", "x, y")));
     assertEquals("\"in/a,b.txt\",\"file:///in/a,b.txt\",2027-01-15T12:34:56+01:00,\"s,1\"," + ",".repeat(19)
-                 + "BYTE_ORDER_MARK;UNKNOWN_HEADERS,NO_DATA,in/a\r\n",
+                 + "BYTE_ORDER_MARK;UNKNOWN_HEADERS,NO_DATA,in/a,,,\r\n",
                  SummaryCsv.failedRow("in/a,b.txt", "NO_DATA", "in/a", known));
     // Nothing known: the URI, the date and the warnings empty.
-    assertEquals("f" + ",".repeat(22) + "NO_DATA,f\r\n", SummaryCsv.failedRow(
+    assertEquals("f" + ",".repeat(22) + "NO_DATA,f,,,\r\n", SummaryCsv.failedRow(
         "f", "NO_DATA", "f", new SummaryCsv.Known(null, Optional.empty(), Map.of(), List.of())));
   }
 }
