@@ -312,6 +312,9 @@ def case_interrupt(opts):
         try:
             first = process.stdout.readline()  # one file done: the workers are at work
             expect(first, what + ": no file was analysed")
+            # The workers' first calls end at about the same moment; half a slow call later each is
+            # inside its next one, which the signal must let finish.
+            time.sleep(0.15)
             signalled = time.time()
             if group:
                 os.killpg(process.pid, sig)
