@@ -791,15 +791,20 @@ def block(cm, c1):
     return {(cm + i, c1 + j) for i in (-1, 0, 1) for j in (-1, 0, 1)}
 
 
-def across_grids(page):
+def across_grids(page, shares=None):
     """The across-files grids of a report page: {lane: {(cm, c1, c2): count}} from the cells' titles,
-    and {lane: (setting, files, of)} of the setting each names."""
+    and {lane: (setting, files, of)} of the setting each names. With shares, a dict, also fills it
+    with {lane: {(cm, c1, c2): (of, percent, shade)}}: the files with the lane that measured the
+    cell's C2, the share in percent and the shade class of each cell."""
     grids, named = {}, {}
     for lane, section in re.findall(r'<section class="lane" id="across-lane(\d)">(.*?)</section>',
                                     page, re.S):
-        cells = re.findall(r'<td class="s\d+(?: most)?" title="CM/C1/C2 (\d+)/(\d+)/(\d+): (\d+)">',
-                           section)
-        grids[int(lane)] = {tuple(map(int, cell[:3])): int(cell[3]) for cell in cells}
+        cells = re.findall(r'<td class="s(\d+)(?: most)?" title="CM/C1/C2 (\d+)/(\d+)/(\d+): (\d+) of '
+                           r'(\d+) files? with C2 \d+, (\d+) %">', section)
+        grids[int(lane)] = {tuple(map(int, cell[1:4])): int(cell[4]) for cell in cells}
+        if shares is not None:
+            shares[int(lane)] = {tuple(map(int, cell[1:4])): (int(cell[5]), int(cell[6]), int(cell[0]))
+                                 for cell in cells}
         most = re.search(r'<b class="setting">(\d+/\d+/\d+)</b>, in (\d+) of (\d+)\.', section)
         if most:
             named[int(lane)] = (most.group(1), int(most.group(2)), int(most.group(3)))
@@ -832,7 +837,9 @@ def case_across_files(opts):
         process = run(opts, [archive, "--report", report] + args, folder)
         expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr)
         objects = read_jsonl(os.path.join(report, "summary.jsonl"))
-        grids, named = across_grids(open(os.path.join(report, "index.html"), encoding="utf-8").read())
+        shares = {}
+        grids, named = across_grids(open(os.path.join(report, "index.html"), encoding="utf-8").read(),
+                                    shares)
         plotted = [max(o["plotted"][axis] for o in objects) for axis in ("cm", "c1", "c2")]
         lanes = sorted({lane["lane"] for o in objects for lane in o["lanes"]})
         expect_equal(sorted(grids), lanes, what + ": the lanes of the grids")
@@ -846,6 +853,16 @@ def case_across_files(opts):
             wrong = sorted(set(grids[lane].items()) ^ set(counts.items()))
             expect(not wrong, "%s: lane %d's grid, (setting, count) in it or in the files alone: %s"
                    % (what, lane, wrong[:12]))
+            # Each cell's share is of the files with the lane that measured its C2 plane.
+            measured = [sum(1 for o in objects for entry in o["lanes"]
+                            if entry["lane"] == lane and o["plotted"]["c2"] > c2)
+                        for c2 in range(plotted[2])]
+            for setting, count in counts.items():
+                of = measured[setting[2]]
+                share = (of, 100 * count // of if of else 0, 1 + 9 * count // of if count else 0)
+                expect_equal(shares[lane][setting], share,
+                             "%s: lane %d, setting %s: files that measured its C2, share, shade"
+                             % (what, lane, setting))
             files = sum(1 for o in objects for entry in o["lanes"] if entry["lane"] == lane)
             most = most_error_free(objects).get(str(lane))
             expect_equal(named.get(lane), (most[0], most[1], files) if most else None,

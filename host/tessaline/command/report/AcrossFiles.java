@@ -2,8 +2,10 @@
 //
 // The "across files" part of a batch report: for each lane, in how many of the analysed files that
 // have the lane each setting has the value 0 (the zero settings of the typed answer; in lane-error
-// mode, is error-free), drawn as a coloured grid of settings in the pictures' layout, and the setting
-// of value 0 in the most files. Ties go to the setting that is the best setting of more files, then
+// mode, is error-free), drawn as a coloured grid of settings in the pictures' layout, each cell
+// shaded by the share of the files with the lane that measured its C2 plane (so that a plane few
+// files measured is as dark as any where all of them are error-free), and the setting of value 0 in
+// the most files. Ties go to the setting that is the best setting of more files, then
 // to the lower CM, then C1, then C2.
 
 package tessaline.command.report;
@@ -21,6 +23,7 @@ public final class AcrossFiles {
   private static final int SHADES = 10;  // the grid's colour classes s1..s10 (s0 for none)
 
   private final int[] files = new int[LANES];                        // analysed files with the lane
+  private final int[][] measured = new int[LANES][PLANES];            // of those, that plot the C2
   private final int[][] zeros = new int[LANES][PLANES * SIDE * SIDE];  // by lane, (c2, cm, c1)
   private final int[][] bests = new int[LANES][PLANES * SIDE * SIDE];
   private final int[] plotted = new int[3];                          // the largest CM, C1, C2 counts
@@ -38,6 +41,7 @@ public final class AcrossFiles {
       LaneMarks marks = lanes[lane];
       if (marks == null) continue;
       ++files[lane];
+      for (int c2 = 0; c2 < Math.min(plottedCounts[2], PLANES); ++c2) ++measured[lane][c2];
       for (int c2 = 0; c2 < PLANES; ++c2) {
         for (int cm = 0; cm < SIDE; ++cm) {
           int row = marks.zeroRows()[c2 * SIDE + cm];
@@ -89,7 +93,8 @@ public final class AcrossFiles {
     html.append("<p>For each lane, in how many of the analysed files with that lane each setting is ")
         .append(zero).append(": ").append(names[axes.get(1)]).append(" up, ")
         .append(names[axes.get(0)]).append(" across, one block per ").append(names[axes.get(2)])
-        .append(", as in the pictures; the framed cell is the setting ").append(zero)
+        .append(", as in the pictures, each cell shaded by its share of the files that measured its C2;")
+        .append(" the framed cell is the setting ").append(zero)
         .append(" in the most files.</p>\n<div class=\"across\">\n");
     boolean any = false;
     for (int lane = 0; lane < LANES; ++lane) {
@@ -121,11 +126,14 @@ public final class AcrossFiles {
             s[axes.get(1)] = row;
             s[axes.get(2)] = block;
             int count = zeros[lane][at(s[0], s[1], s[2])];
-            int shade = count == 0 ? 0 : 1 + (int) ((long) (SHADES - 1) * count / files[lane]);
+            int of = measured[lane][s[2]];
+            int shade = count == 0 ? 0 : 1 + (int) ((long) (SHADES - 1) * count / of);
             boolean isMost = most != null && most.setting().equals(new Setting(s[0], s[1], s[2]));
             html.append("<td class=\"s").append(shade).append(isMost ? " most" : "")
                 .append("\" title=\"CM/C1/C2 ").append(s[0]).append('/').append(s[1]).append('/')
-                .append(s[2]).append(": ").append(count).append("\">")
+                .append(s[2]).append(": ").append(count).append(" of ").append(of)
+                .append(of == 1 ? " file" : " files").append(" with C2 ").append(s[2]).append(", ")
+                .append(percent(count, of)).append(" %\">")
                 .append(count == 0 ? "" : Integer.toString(count)).append("</td>");
           }
           html.append("</tr>\n");
@@ -139,6 +147,12 @@ public final class AcrossFiles {
     html.append("</div>\n");
     if (!any) html.append("<p>No file was analysed.</p>\n");
     return html.toString();
+  }
+
+  // The share count of of in whole percent, rounded down so that only all of them show 100; 0 where of
+  // is 0.
+  private static long percent(int count, int of) {
+    return of == 0 ? 0 : 100L * count / of;
   }
 
   // The most settings of an axis the pictures plot: 16 CM, 16 C1, 7 C2.
