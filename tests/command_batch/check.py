@@ -12,6 +12,7 @@ worker of a file whose path holds "kill-me" and slows one whose path holds "slow
 """
 import collections
 import csv
+import html
 import itertools
 import json
 import os
@@ -178,12 +179,50 @@ def check_report(report, objects, incomplete=False, fields=()):
         radii = ["" if pandas.isna(v) else str(int(v)) for v in frame["radius"]]
         expect_equal(radii, [r["radius"] for r in rows], "pandas: radii")
     page = open(os.path.join(report, "index.html"), encoding="utf-8").read()
-    analysed = sum(1 for o in objects if "error" not in o)
-    expect_equal(page.count('<section class="file"'), analysed, "entries of analysed files")
-    expect_equal(page.count('<section class="failed"'), len(objects) - analysed,
-                 "entries of failed files")
+    check_page_lists(page, objects)
     expect_equal('class="incomplete"' in page, incomplete, "the page's mark of a stopped batch")
     expect_equal(leftovers(report), [], "temporary files left in the report's folder")
+
+
+def check_page_lists(page, objects):
+    """The page holds an entry per analysed, failed and skipped file, in input order; the failed
+    files (counted by error) and the skipped ones are listed at the top apart from each other; the
+    files a stopped batch did not reach have no entry, are counted at the top and named at the end."""
+    def named(o, *errors):
+        return [o["input"] for o in objects if o.get("error", {}).get("name") in errors]
+    unreached = named(None, "NOT_ANALYSED")
+    skipped = named(None, "SKIPPED")
+    failed = [o["input"] for o in objects
+              if "error" in o and o["error"]["name"] not in ("NOT_ANALYSED", "SKIPPED")]
+    def unescape(text):
+        return html.unescape(text)
+    def entries(kind):
+        return [unescape(n) for n in re.findall(r'<section class="%s" id="f\d+"><h3>(.*?)</h3>'
+                                                 % kind, page, re.S)]
+    expect_equal(entries("file"), [o["input"] for o in objects if "error" not in o],
+                 "entries of analysed files")
+    expect_equal(entries("failed"), [o["input"] for o in objects if "error" in o
+                                     and o["error"]["name"] != "NOT_ANALYSED"],
+                 "entries of failed and skipped files")
+
+    def listed(section_id):
+        section = re.search(r'<section id="%s">(.*?)</section>' % section_id, page, re.S)
+        if not section:
+            return None
+        return [unescape(n) for n in re.findall(r'<li>(?:<a href="#f\d+">)?(.*?)(?:</a>.*?)?</li>',
+                                                 section.group(1), re.S)]
+    expect_equal(listed("failed"), failed or None, "the failed files listed at the top")
+    expect_equal(listed("skipped"), skipped or None, "the skipped entries listed at the top")
+    expect_equal(listed("not-reached"), unreached or None, "the files not reached, at the end")
+    count = re.search(r'<section id="not-reached-count"><h2>Not reached: (\d+)</h2>', page)
+    expect_equal(int(count.group(1)) if count else 0, len(unreached), "the count of files not reached")
+    if failed:
+        by_error = collections.Counter(o["error"]["name"] for o in objects
+                                       if o.get("input") in failed and "error" in o)
+        shown = re.search(r'<p class="error-counts">(.*?)</p>', page).group(1)
+        expect_equal(dict((c, int(n)) for c, n in re.findall(r"<code>(\w+)</code> in (\d+) files?",
+                                                              shown)),
+                     dict(by_error), "the failed files counted by error")
 
 
 def most_error_free(objects):

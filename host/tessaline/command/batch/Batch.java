@@ -46,6 +46,7 @@ import tessaline.PlotMode;
 import tessaline.command.report.AcrossFiles;
 import tessaline.command.report.Fields;
 import tessaline.command.report.Report;
+import tessaline.command.report.ReportPage;
 import tessaline.json.Grade;
 
 /** Analyses many files in worker processes and reports on all of them. */
@@ -397,8 +398,11 @@ public final class Batch {
     if (r.analysed()) across.add(r.plotted(), r.lanes());
     if (report != null) {
       try {
-        report.add(r.index(), files.get(r.index()).path(), r.analysed(), r.csv(), r.json(), r.html(),
-                   r.warnings());
+        ReportPage.Kind kind = r.analysed() ? ReportPage.Kind.ANALYSED
+            : files.get(r.index()).skipped() != null ? ReportPage.Kind.SKIPPED
+            : print ? ReportPage.Kind.FAILED : ReportPage.Kind.NOT_REACHED;
+        report.add(r.index(), files.get(r.index()).path(), kind, r.error(), r.csv(), r.json(),
+                   r.html(), r.warnings());
       } catch (IOException e) {
         if (abort == null) abort = "cannot write the report: " + reason(e);
       }

@@ -10,7 +10,8 @@
 // its index and whether it was analysed, its four texts (each as its length in bytes and its bytes
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
 // counts, per lane whether it has data and then its best setting and its rows of zeros, and the
-// number of its warnings and each one's code (writeUTF).
+// number of its warnings and each one's code (writeUTF), and the name of its error (writeUTF, empty
+// for an analysed file).
 
 package tessaline.command.batch;
 
@@ -80,6 +81,7 @@ final class Channel {
     }
     out.writeInt(result.warnings().size());
     for (String code : result.warnings()) out.writeUTF(code);
+    out.writeUTF(result.error());
   }
 
   /** Reads a result that writeResult wrote. */
@@ -100,8 +102,9 @@ final class Channel {
     }
     List<String> warnings = new ArrayList<>();
     for (int k = in.readInt(); k > 0; --k) warnings.add(in.readUTF());
+    String error = in.readUTF();
     return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
-                          plotted, lanes, warnings);
+                          plotted, lanes, warnings, error);
   }
 
   // A text as its length in bytes and its bytes in UTF-8.

@@ -24,10 +24,12 @@ import tessaline.command.report.LaneMarks;
  * @param plotted the plotted CM, C1 and C2 counts; zeros when not analysed
  * @param lanes the marks by lane ({@link EyeMonitor#LANES} of them), null for a lane without data
  * @param warnings the codes of the file's warnings, in their order, for the page's counts
+ * @param error the name of the file's error (as in the JSON's {@code error.name}), empty when it
+ *     was analysed; the page counts its failed files by it
  */
 public record FileResult(int index, boolean analysed, String line, String json, String csv,
                          String html, int lanesFailing, int[] plotted, LaneMarks[] lanes,
-                         List<String> warnings) {
+                         List<String> warnings, String error) {
   /** Makes a result with an unmodifiable copy of the warnings. */
   public FileResult {
     warnings = List.copyOf(warnings);
@@ -36,6 +38,6 @@ public record FileResult(int index, boolean analysed, String line, String json, 
   /** The number of chars this result holds in its texts, for the coordinator's bound on them. */
   long size() {
     return line.length() + json.length() + csv.length() + html.length() + 64L * EyeMonitor.LANES
-        + 32L * warnings.size();
+        + 32L * warnings.size() + error.length();
   }
 }

@@ -44,7 +44,7 @@ final class FileResults {
                                                     making.grade(), notes)
                                  : "",
                           failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
-                                              analysis.plottedC2()}, lanes, codes(notes));
+                                              analysis.plottedC2()}, lanes, codes(notes), "");
   }
 
   /**
@@ -56,7 +56,8 @@ final class FileResults {
                                                                      input.skipped()), making);
     return new FileResult(index, false, printable(input.path()) + ": skipped, "
                           + printable(input.skipped()), failed.json(), failed.csv(),
-                          failed.html(), 0, failed.plotted(), failed.lanes(), failed.warnings());
+                          failed.html(), 0, failed.plotted(), failed.lanes(), failed.warnings(),
+                          failed.error());
   }
 
   /** Makes the result of the file input, the index-th of the batch, that failed. */
@@ -79,7 +80,8 @@ final class FileResults {
                           report ? ReportPage.failedEntry(index, input, failed.error(),
                                                           failed.message(), failed.detail(), notes)
                                  : "",
-                          0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes));
+                          0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes),
+                          failed.error());
   }
 
   // The codes of the notes, in their order.
