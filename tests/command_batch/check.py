@@ -769,6 +769,8 @@ def case_page_browser(opts):
              "%2e%2e #frag?q.txt", "caf\u00e9 \u4e2d.txt"]
     for k, name in enumerate(names):
         eyefiles.write(os.path.join(inputs, "sub", name), 400 + k, lanes=(0, 1, 2) if k % 2 else (0, 1))
+    # A picture wider than a phone: its box scrolls sideways, the page does not.
+    eyefiles.write(os.path.join(inputs, "sub", "wide.txt"), 390, lanes=(3,), cms=16, c1s=16, c2s=7)
     with open(os.path.join(inputs, "sub", "nodata.txt"), "w") as f:
         f.write("cm,c1,c2,LnErs0,Foo")  # a failed file's warnings: an unknown name, no line end
     with open(os.path.join(inputs, "sub", "warned.txt"), "w", encoding="utf-8") as f:
@@ -779,7 +781,7 @@ def case_page_browser(opts):
     expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
     objects = read_jsonl(os.path.join(report, "summary.jsonl"))
     counts = collections.Counter(w["code"] for o in objects for w in o["warnings"])
-    expected = {"analysed": len(names) + 1, "failed": 1, "most": most_error_free(objects),
+    expected = {"analysed": len(names) + 2, "failed": 1, "most": most_error_free(objects),
                 "files": [o["input"] for o in objects],
                 "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
                 "counts": dict(sorted(counts.items())),
