@@ -993,8 +993,14 @@ def case_pictures_folder(opts):
         expect_equal({lane["picture"] for o in objects for lane in o["lanes"]}, {None},
                      "--no-pictures: the pictures in the JSON")
         expect_equal(pictures_below(folder), [], "--no-pictures: pictures written")
-    check_report(os.path.join(folder, "rep-none"), read_jsonl(os.path.join(folder, "rep-none",
-                                                                           "summary.jsonl")))
+    none = read_jsonl(os.path.join(folder, "rep-none", "summary.jsonl"))
+    check_report(os.path.join(folder, "rep-none"), none)
+    # The page shows each file's answer without pictures: no picture box, a caption per lane.
+    page = open(os.path.join(folder, "rep-none", "index.html"), encoding="utf-8").read()
+    expect_equal((page.count("<img"), page.count('class="picture"')), (0, 0),
+                 "--no-pictures: pictures and picture boxes on the page")
+    expect_equal(page.count("<figcaption><b>Lane "), sum(len(o["lanes"]) for o in none),
+                 "--no-pictures: the lanes' captions on the page")
 
 
 def case_bad_pictures_and_fields(opts):
