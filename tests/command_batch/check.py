@@ -997,7 +997,7 @@ def case_pictures_folder(opts):
     check_report(os.path.join(folder, "rep-none"), none)
     # The page shows each file's answer without pictures: no picture box, a caption per lane.
     page = open(os.path.join(folder, "rep-none", "index.html"), encoding="utf-8").read()
-    expect_equal((page.count("<img"), page.count('class="picture"')), (0, 0),
+    expect_equal((page.count("<img"), len(re.findall(r'class="[^"]*picture', page))), (0, 0),
                  "--no-pictures: pictures and picture boxes on the page")
     expect_equal(page.count("<figcaption><b>Lane "), sum(len(o["lanes"]) for o in none),
                  "--no-pictures: the lanes' captions on the page")
