@@ -45,6 +45,7 @@ import java.util.function.Function;
 import tessaline.PlotMode;
 import tessaline.command.report.AcrossFiles;
 import tessaline.command.report.Fields;
+import tessaline.command.report.History;
 import tessaline.command.report.Report;
 import tessaline.command.report.ReportPage;
 import tessaline.json.Grade;
@@ -65,6 +66,7 @@ public final class Batch {
   private final Progress progress;
   private final Report report;
   private final AcrossFiles across = new AcrossFiles();
+  private final History history;
   private final List<String> workerCommand;
   private final long fileTimeoutNs;
   private Path sockets;      // the folder of the workers' sockets, or null before it is made
@@ -109,6 +111,7 @@ public final class Batch {
     this.out = out;
     this.progress = progress;
     this.report = report;
+    this.history = new History(making.fields().names());
     this.workerCommand = WorkerProcess.command(workerMain);
     this.fileTimeoutNs = fileTimeout * 1_000_000_000L;
   }
@@ -396,6 +399,10 @@ public final class Batch {
       out.flush();
     }
     if (r.analysed()) across.add(r.plotted(), r.lanes());
+    if (r.analysed() && report != null) {
+      history.add(r.index(), files.get(r.index()).path(), r.fieldValues(), r.fileDate(),
+                  r.measures(), r.lanes());
+    }
     if (report != null) {
       try {
         ReportPage.Kind kind = r.analysed() ? ReportPage.Kind.ANALYSED
@@ -426,7 +433,8 @@ public final class Batch {
     String counts = counts();
     if (report != null) {
       try {
-        report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()));
+        report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()),
+                      history.html(making.mode(), making.grade().isPresent()));
       } catch (IOException | RuntimeException e) {
         if (abort == null) abort = "cannot write the report: " + reason(e);
       }

@@ -11,7 +11,8 @@
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
 // counts, per lane whether it has data and then its best setting and its rows of zeros, and the
 // number of its warnings and each one's code (writeUTF), and the name of its error (writeUTF, empty
-// for an analysed file).
+// for an analysed file), the number of its field values and each one (a boolean whether it is there,
+// then writeUTF), its date as a long and its measures (their number, then each as an int).
 
 package tessaline.command.batch;
 
@@ -82,6 +83,14 @@ final class Channel {
     out.writeInt(result.warnings().size());
     for (String code : result.warnings()) out.writeUTF(code);
     out.writeUTF(result.error());
+    out.writeInt(result.fieldValues().length);
+    for (String value : result.fieldValues()) {
+      out.writeBoolean(value != null);
+      if (value != null) writeText(out, value);
+    }
+    out.writeLong(result.fileDate());
+    out.writeInt(result.measures().length);
+    for (int m : result.measures()) out.writeInt(m);
   }
 
   /** Reads a result that writeResult wrote. */
@@ -103,8 +112,20 @@ final class Channel {
     List<String> warnings = new ArrayList<>();
     for (int k = in.readInt(); k > 0; --k) warnings.add(in.readUTF());
     String error = in.readUTF();
+    String[] values = new String[count(in)];
+    for (int k = 0; k < values.length; ++k) values[k] = in.readBoolean() ? readText(in) : null;
+    long fileDate = in.readLong();
+    int[] measures = new int[count(in)];
+    for (int k = 0; k < measures.length; ++k) measures[k] = in.readInt();
     return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
-                          plotted, lanes, warnings, error);
+                          plotted, lanes, warnings, error, values, fileDate, measures);
+  }
+
+  // A count of what follows, which cannot be below 0 nor above what a result holds.
+  private static int count(DataInputStream in) throws IOException {
+    int count = in.readInt();
+    if (count < 0 || count > 1 << 16) throw new IOException("a count of " + count + " in a result");
+    return count;
   }
 
   // A text as its length in bytes and its bytes in UTF-8.

@@ -9,6 +9,7 @@ package tessaline.command.batch;
 
 import java.util.List;
 import tessaline.EyeMonitor;
+import tessaline.command.report.History;
 import tessaline.command.report.LaneMarks;
 
 /**
@@ -26,10 +27,16 @@ import tessaline.command.report.LaneMarks;
  * @param warnings the codes of the file's warnings, in their order, for the page's counts
  * @param error the name of the file's error (as in the JSON's {@code error.name}), empty when it
  *     was analysed; the page counts its failed files by it
+ * @param fieldValues the values of the fields of --fields, in the order of their names, null where
+ *     the path gave none; empty without fields
+ * @param fileDate the file's date in milliseconds since 1970, or Long.MIN_VALUE when unknown
+ * @param measures per lane {@link History#MEASURES} numbers (radius, margins, grade, whether the
+ *     file has the lane), {@link History#NONE} where there is none; all NONE when not analysed
  */
 public record FileResult(int index, boolean analysed, String line, String json, String csv,
                          String html, int lanesFailing, int[] plotted, LaneMarks[] lanes,
-                         List<String> warnings, String error) {
+                         List<String> warnings, String error, String[] fieldValues,
+                         long fileDate, int[] measures) {
   /** Makes a result with an unmodifiable copy of the warnings. */
   public FileResult {
     warnings = List.copyOf(warnings);
@@ -38,6 +45,6 @@ public record FileResult(int index, boolean analysed, String line, String json, 
   /** The number of chars this result holds in its texts, for the coordinator's bound on them. */
   long size() {
     return line.length() + json.length() + csv.length() + html.length() + 64L * EyeMonitor.LANES
-        + 32L * warnings.size() + error.length();
+        + 32L * warnings.size() + error.length() + 32L * fieldValues.length + 4L * measures.length;
   }
 }

@@ -105,10 +105,11 @@ public final class Report implements AutoCloseable {
   }
 
   /**
-   * Writes the page (counts, the mark of a stopped batch, the across-files part, then the entries)
-   * and puts the three files in place.
+   * Writes the page (counts, the mark of a stopped batch, the over-time part, the across-files
+   * part, then the entries) and puts the three files in place.
    */
-  public void finish(String counts, boolean incomplete, String across) throws IOException {
+  public void finish(String counts, boolean incomplete, String across, String history)
+      throws IOException {
     csv.close();
     jsonl.close();
     entries.close();
@@ -116,7 +117,7 @@ public final class Report implements AutoCloseable {
     try (Writer page = create(pagePart);
          Reader entryText = Files.newBufferedReader(entriesPart, StandardCharsets.UTF_8)) {
       page.write(ReportPage.head(counts, incomplete, failures, skipped, notReached.size(),
-                                 warningCounts, across));
+                                 warningCounts, history, across));
       entryText.transferTo(page);
       page.write(ReportPage.tail(notReached));
     } catch (IOException e) {

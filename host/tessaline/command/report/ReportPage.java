@@ -65,6 +65,10 @@ public final class ReportPage {
           + ".s7{background:#6dbb4b}.s8{background:#55ae32}.s9{background:#3f9f1f}"
           + ".s10{background:#2a8f0f;color:#fff}",
       ".warnings{color:#8a5a00;margin:.2em 0;padding-left:1.2em}.warnings code{font-weight:bold}",
+      ".trends{display:flex;flex-wrap:wrap;gap:10px 24px}.trend{max-width:100%}"
+          + ".trend svg{display:block;max-width:100%;height:auto}.change{margin:.2em 0;"
+          + "padding-left:1.2em;font-size:13px}.turned{border-left:4px solid #b00;"
+          + "padding:.1em .8em;margin:.6em 0}",
       ".print-only{display:none}",
       "@media print{body{padding:0;font-size:11px}.picture,nav.toc{display:none}"
           + ".print-only{display:block}table,svg,td,th{-webkit-print-color-adjust:exact;"
@@ -168,11 +172,11 @@ public final class ReportPage {
    * The page's beginning, up to the files' entries: its title, the counts, a mark when the batch was
    * stopped before its end, a table of contents, the failed files with their count by error, the
    * skipped entries, the count of the files not reached (with a link to their list at the end), the
-   * files with each warning code, and the across-files part.
+   * files with each warning code, the over-time part and the across-files part.
    */
   static String head(String counts, boolean incomplete, List<Failure> failures,
                      List<Failure> skipped, int notReached, Map<String, Integer> warningCounts,
-                     String across) {
+                     String history, String across) {
     StringBuilder html = new StringBuilder();
     html.append("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n")
         .append("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -192,6 +196,7 @@ public final class ReportPage {
     if (!skipped.isEmpty()) tocLine(html, "skipped", "Skipped entries", skipped.size());
     if (notReached > 0) tocLine(html, "not-reached", "Not reached", notReached);
     if (!warningCounts.isEmpty()) tocLine(html, "warnings", "Warnings", warningCounts.size());
+    tocLine(html, "over-time", "Over time", -1);
     tocLine(html, "across", "Across files", -1);
     tocLine(html, "files", "Files", -1);
     html.append("</ul></nav>\n</header>\n<main>\n");
@@ -223,7 +228,8 @@ public final class ReportPage {
       appendCounts(html, warningCounts);
       html.append("</p>\n<p>Each file's entry lists its own.</p></section>\n");
     }
-    html.append("<h2 id=\"across\">Across files</h2>\n").append(across)
+    html.append("<h2 id=\"over-time\">Over time</h2>\n").append(history)
+        .append("<h2 id=\"across\">Across files</h2>\n").append(across)
         .append("<h2 id=\"files\">Files</h2>\n");
     return html.toString();
   }
