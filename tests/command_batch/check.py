@@ -888,6 +888,112 @@ def case_across_files(opts):
                          what + ": the settings the ties give")
 
 
+def square(cm, c1, r):
+    """The settings within r of (cm, c1) along CM and C1."""
+    return {(cm + i, c1 + j) for i in range(-r, r + 1) for j in range(-r, r + 1)}
+
+
+def history_units(page):
+    """The over-time part of a report page: {unit: {lane: (radii, margins, change text)}}, the
+    captures' entry links of each unit in order, and the lanes listed as turned to failing, each as
+    (unit, lane)."""
+    units, captures = {}, {}
+    for unit, body in re.findall(r'<section class="unit" id="unit\d+"><h3>(.*?): \d+ captures?</h3>'
+                                 r'(.*?)</section>', page, re.S):
+        unit = html.unescape(unit)
+        captures[unit] = re.findall(r'\d+: <a href="#f(\d+)">', body.split("</p>")[0])
+        units[unit] = {}
+        for lane, radii, margins, caption in re.findall(
+                r'<figure class="trend" data-lane="(\d)"><svg class="chart"[^>]*? data-radius="([^"]*)"'
+                r' data-margin="([^"]*)".*?</svg><figcaption>(.*?)</figcaption>', body, re.S):
+            units[unit][int(lane)] = (radii.split(" "), margins.split(" "),
+                                      html.unescape(re.sub(r"<[^>]+>", " ", caption)))
+    turned = [(html.unescape(u), int(lane)) for u, lane in
+              re.findall(r'<li data-unit="([^"]*)" data-lane="(\d)">', page)]
+    return units, [[int(i) for i in c] for c in captures.values()], turned
+
+
+def case_over_time(opts):
+    """The report's over-time part against the files' JSON: per unit (the fields but the day) its
+    captures in the order of the day as text, then of the file's date, then of the path; per lane a
+    chart of each capture's radius and smallest margin; the change at the last capture (radius,
+    settings no longer error-free); and under --require-radius the lanes that passed at their
+    previous capture and fail at their last, listed at the top. Without a day field, or with no
+    other field, the part says which --fields gives it."""
+    folder = fresh_folder(opts, "over_time")
+    arch = os.path.join(folder, "arch")
+    # st1/u1 lane 0 shrinks from day to day; st1/u1 and st2/u1 lane 1 and st1/u2 stay. Two captures
+    # of st2/u1 on one day stand in the order of their file dates, against that of their paths.
+    shrinking = {"2027-01-15": 3, "2027-01-16": 2, "2027-01-17": 1}
+    for day, r in shrinking.items():
+        settings_file(os.path.join(arch, "st1", day, "u1.txt"),
+                      [{0: square(5, 5, r), 1: square(4, 4, 2)}], cms=12, c1s=12)
+        settings_file(os.path.join(arch, "st1", day, "u2.txt"),
+                      [{0: square(5, 5, 2), 1: square(4, 4, 2)}], cms=12, c1s=12)
+    settings_file(os.path.join(arch, "st2", "2027-01-16", "u1_a.txt"),
+                  [{0: square(5, 5, 1), 1: square(4, 4, 2)}], cms=12, c1s=12)
+    settings_file(os.path.join(arch, "st2", "2027-01-16", "u1_b.txt"),
+                  [{0: square(5, 5, 3), 1: square(4, 4, 2)}], cms=12, c1s=12)
+    os.utime(os.path.join(arch, "st2", "2027-01-16", "u1_a.txt"), (1800000000, 1800000000))
+    os.utime(os.path.join(arch, "st2", "2027-01-16", "u1_b.txt"), (1790000000, 1790000000))
+    fields = r"(?<station>[^/]+)/(?<day>[^/]+)/(?<unit>[^/_]+)[^/]*\.txt"
+    process = run(opts, ["arch", "--report", "rep", "--fields", fields, "--require-radius", "4"],
+                  folder)
+    expect_equal(process.returncode, 3, "exit status (%s)" % process.stderr)
+    objects = read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
+    page = open(os.path.join(folder, "rep", "index.html"), encoding="utf-8").read()
+    units, captures, turned = history_units(page)
+
+    # The expected part, worked out from the JSON.
+    by_unit = collections.defaultdict(list)
+    for index, o in enumerate(objects):
+        f = o["fields"]
+        by_unit["%s, %s" % (f["station"], f["unit"])].append((f["day"], o["fileDate"] or "", o["input"],
+                                                             index, o))
+    expect_equal(sorted(units), sorted(by_unit), "the units")
+    expected_turned = []
+    for unit, rows in sorted(by_unit.items()):
+        rows.sort(key=lambda row: row[:3])
+        expect_equal(captures[sorted(units).index(unit)] if unit in units else None,
+                     [row[3] for row in rows], unit + ": the captures in order")
+        lanes = sorted({lane["lane"] for row in rows for lane in row[4]["lanes"]})
+        expect_equal(sorted(units.get(unit, {})), lanes, unit + ": the lanes charted")
+        for lane in lanes:
+            series = [next(x for x in row[4]["lanes"] if x["lane"] == lane) for row in rows]
+            radii = [str(x["best"]["radius"]) if x["best"] else "-" for x in series]
+            margins = [str(min(x["margins"][m]["settings"] for m in MARGINS)) if x["margins"] else "-"
+                       for x in series]
+            got = units.get(unit, {}).get(lane, (None, None, ""))
+            expect_equal((got[0], got[1]), (radii, margins), "%s lane %d: the chart" % (unit, lane))
+            before, after = series[-2], series[-1]
+            if before["best"]["radius"] != after["best"]["radius"]:
+                change = "radius %d \u2192 %d" % (before["best"]["radius"], after["best"]["radius"])
+            else:
+                change = "radius %d, unchanged" % after["best"]["radius"]
+            expect(change in got[2], "%s lane %d: %r not in %r" % (unit, lane, change, got[2]))
+            lost = len({tuple(s) for s in before["zeroSettings"]} - {tuple(s) for s in after["zeroSettings"]})
+            gained = len({tuple(s) for s in after["zeroSettings"]} - {tuple(s) for s in before["zeroSettings"]})
+            for count, what in ((lost, "stopped being error-free"), (gained, "turned error-free")):
+                text = "%d setting%s %s" % (count, "" if count == 1 else "s", what)
+                expect(text in got[2], "%s lane %d: %r not in %r" % (unit, lane, text, got[2]))
+            if before["grade"]["passed"] and not after["grade"]["passed"]:
+                expected_turned.append((unit, lane))
+    expect_equal(turned, expected_turned, "the lanes that turned to failing")
+    expect_equal(expected_turned, [("st1, u1", 0), ("st2, u1", 0)], "the archive's own answer")
+    expect(page.index('id="turned-failing"') < page.index('class="unit"'),
+           "the lanes that turned to failing stand before the units")
+
+    # Without the fields it needs, the part says which --fields gives it.
+    for what, args in (("no fields", []), ("a day alone", ["--fields", r"[^/]+/(?<day>[^/]+)/.*"]),
+                       ("no day", ["--fields", r"(?<station>[^/]+)/(?<when>[^/]+)/.*"])):
+        report = os.path.join(folder, "rep-" + what.replace(" ", "-"))
+        process = run(opts, ["arch", "--report", report] + args, folder)
+        expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr)
+        page = open(os.path.join(report, "index.html"), encoding="utf-8").read()
+        expect(('class="history-needs"' in page, 'class="unit"' in page) == (True, False),
+               what + ": the over-time part does not say what it needs")
+
+
 STATION_FIELDS = r"(?<station>[^/]+)/(?<day>[^/]+)/(?<unit>[^/]+)\.txt"
 
 
