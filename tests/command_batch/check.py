@@ -777,7 +777,9 @@ def case_page_browser(opts):
         f.write("\ufeffcm,c1,c2,LnErs0,Foo\n" + "".join("%d,%d,0,0,1\n" % (cm, c1)
                                                      for cm in range(8) for c1 in range(8)))
     report = os.path.join(folder, "report")
-    process = run(opts, ["inputs", "--jobs", "3", "--report", "report"], folder)
+    # Each file a unit of its own (its day the folder): a chart per lane in the over-time part.
+    process = run(opts, ["inputs", "--jobs", "3", "--report", "report", "--fields",
+                         r"(?<day>[^/]+)/(?<unit>[^/]+)\.txt"], folder)
     expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
     objects = read_jsonl(os.path.join(report, "summary.jsonl"))
     counts = collections.Counter(w["code"] for o in objects for w in o["warnings"])
@@ -785,6 +787,7 @@ def case_page_browser(opts):
                 "files": [o["input"] for o in objects],
                 "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
                 "counts": dict(sorted(counts.items())),
+                "charts": sum(len(o["lanes"]) for o in objects if "error" not in o),
                 "allowed": [os.path.realpath(report), os.path.realpath(inputs)]}
     screenshot = os.path.join(folder, "page.png")
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",

@@ -15,7 +15,7 @@
 //
 // EXPECTED_JSON: {"analysed": N, "failed": N, "files": [names in order],
 //                 "warnings": [[codes] per file in order], "counts": {"code": files},
-//                 "most": {"lane": ["cm/c1/c2", files]}, "allowed": [folders]}
+//                 "most": {"lane": ["cm/c1/c2", files]}, "charts": N, "allowed": [folders]}
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -140,10 +140,13 @@ try {
   const printed = await page.evaluate(() => ({
     drawn: [...document.querySelectorAll('table, svg')].filter(e => !e.checkVisibility()).length,
     all: document.querySelectorAll('table, svg').length,
+    charts: [...document.querySelectorAll('figure.trend svg')].filter(e => e.checkVisibility()).length,
     colourless: [...document.querySelectorAll('table.grid td, svg')]
         .filter(e => getComputedStyle(e).printColorAdjust !== 'exact').length,
     pictures: [...document.querySelectorAll('img')]
         .filter(img => img.checkVisibility() && !img.complete).length}));
+  expect(printed.charts === expected.charts,
+         `in print ${printed.charts} charts over time are shown, not ${expected.charts}`);
   expect(printed.all > 0 && printed.drawn === 0,
          `in print ${printed.drawn} of ${printed.all} tables and charts are not shown`);
   expect(printed.colourless === 0, `in print ${printed.colourless} cells or charts lose their colours`);
