@@ -20,18 +20,19 @@ import eyefiles
 archive = sys.argv[1]
 for station in range(2):
     for unit in range(3):
-        for temperature in ("25C", "85C"):
-            seed = 1000 + station * 100 + unit * 10 + len(temperature) + (temperature == "85C")
-            eyefiles.write(os.path.join(archive, "station%d" % (station + 1),
-                                        "unit%02d_%s.txt" % (unit + 1, temperature)),
+        for day in range(2):
+            seed = 1000 + station * 100 + unit * 10 + day
+            eyefiles.write(os.path.join(archive, "station%d" % (station + 1), "2027-01-%02d" % (15 + day),
+                                        "unit%02d.txt" % (unit + 1)),
                            seed, lanes=(0, 1, 2, 3), cms=10, c1s=12, c2s=3)
-os.makedirs(os.path.join(archive, "station2"), exist_ok=True)
-with open(os.path.join(archive, "station2", "unit04_25C.txt"), "w") as f:
+os.makedirs(os.path.join(archive, "station2", "2027-01-16"), exist_ok=True)
+with open(os.path.join(archive, "station2", "2027-01-16", "unit04.txt"), "w") as f:
     f.write("cm,c1,c2,LnErs0\n")  # a capture that stopped before its first row
 PY
 
 cd "$work"
-TZ=UTC "$top/tessaline" archive --report report --require-radius 3 > /dev/null || true
+TZ=UTC "$top/tessaline" archive --report report --require-radius 3 \
+  --fields '(?<station>[^/]+)/(?<day>[^/]+)/(?<unit>[^/]+)\.txt' > /dev/null || true
 sandbox=()
 if [ "$(id -u)" -eq 0 ]; then sandbox=(--no-sandbox); fi
 shot() {  # shot WIDTH,HEIGHT OUTPUT
