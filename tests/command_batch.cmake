@@ -24,7 +24,7 @@ target_link_libraries(tessaline_worker_shim PRIVATE ${CMAKE_DL_LIBS})
 set(TESSALINE_BATCH_CASES
     archive interrupt progress_terminal progress_plain statuses page_browser readme_tables
     across_files pictures_folder bad_pictures_and_fields fields_pandas read_only_archive
-    warnings_json picture_path_limit to_json groups)
+    warnings_json picture_path_limit to_json groups over_time)
 # The workers' channel, the JVM options they are not handed, and the time limit of a file.
 list(APPEND TESSALINE_BATCH_CASES jvm_options file_timeout command_lines report_parts)
 if(TESSALINE_ALL_NATIVES)

@@ -12,6 +12,7 @@ worker of a file whose path holds "kill-me" and slows one whose path holds "slow
 """
 import collections
 import csv
+import html
 import itertools
 import json
 import os
@@ -183,12 +184,50 @@ def check_report(report, objects, incomplete=False, fields=()):
         radii = ["" if pandas.isna(v) else str(int(v)) for v in frame["radius"]]
         expect_equal(radii, [r["radius"] for r in rows], "pandas: radii")
     page = open(os.path.join(report, "index.html"), encoding="utf-8").read()
-    analysed = sum(1 for o in objects if "error" not in o)
-    expect_equal(page.count('<section class="file"'), analysed, "entries of analysed files")
-    expect_equal(page.count('<section class="failed"'), len(objects) - analysed,
-                 "entries of failed files")
+    check_page_lists(page, objects)
     expect_equal('class="incomplete"' in page, incomplete, "the page's mark of a stopped batch")
     expect_equal(leftovers(report), [], "temporary files left in the report's folder")
+
+
+def check_page_lists(page, objects):
+    """The page holds an entry per analysed, failed and skipped file, in input order; the failed
+    files (counted by error) and the skipped ones are listed at the top apart from each other; the
+    files a stopped batch did not reach have no entry, are counted at the top and named at the end."""
+    def named(o, *errors):
+        return [o["input"] for o in objects if o.get("error", {}).get("name") in errors]
+    unreached = named(None, "NOT_ANALYSED")
+    skipped = named(None, "SKIPPED")
+    failed = [o["input"] for o in objects
+              if "error" in o and o["error"]["name"] not in ("NOT_ANALYSED", "SKIPPED")]
+    def unescape(text):
+        return html.unescape(text)
+    def entries(kind):
+        return [unescape(n) for n in re.findall(r'<section class="%s" id="f\d+"><h3>(.*?)</h3>'
+                                                 % kind, page, re.S)]
+    expect_equal(entries("file"), [o["input"] for o in objects if "error" not in o],
+                 "entries of analysed files")
+    expect_equal(entries("failed"), [o["input"] for o in objects if "error" in o
+                                     and o["error"]["name"] != "NOT_ANALYSED"],
+                 "entries of failed and skipped files")
+
+    def listed(section_id):
+        section = re.search(r'<section id="%s">(.*?)</section>' % section_id, page, re.S)
+        if not section:
+            return None
+        return [unescape(n) for n in re.findall(r'<li>(?:<a href="#f\d+">)?(.*?)(?:</a>.*?)?</li>',
+                                                 section.group(1), re.S)]
+    expect_equal(listed("failed"), failed or None, "the failed files listed at the top")
+    expect_equal(listed("skipped"), skipped or None, "the skipped entries listed at the top")
+    expect_equal(listed("not-reached"), unreached or None, "the files not reached, at the end")
+    count = re.search(r'<section id="not-reached-count"><h2>Not reached: (\d+)</h2>', page)
+    expect_equal(int(count.group(1)) if count else 0, len(unreached), "the count of files not reached")
+    if failed:
+        by_error = collections.Counter(o["error"]["name"] for o in objects
+                                       if o.get("input") in failed and "error" in o)
+        shown = re.search(r'<p class="error-counts">(.*?)</p>', page).group(1)
+        expect_equal(dict((c, int(n)) for c, n in re.findall(r"<code>(\w+)</code> in (\d+) files?",
+                                                              shown)),
+                     dict(by_error), "the failed files counted by error")
 
 
 def most_error_free(objects):
@@ -738,20 +777,25 @@ def case_page_browser(opts):
              "%2e%2e #frag?q.txt", "caf\u00e9 \u4e2d.txt"]
     for k, name in enumerate(names):
         eyefiles.write(os.path.join(inputs, "sub", name), 400 + k, lanes=(0, 1, 2) if k % 2 else (0, 1))
+    # A picture wider than a phone: its box scrolls sideways, the page does not.
+    eyefiles.write(os.path.join(inputs, "sub", "wide.txt"), 390, lanes=(3,), cms=16, c1s=16, c2s=7)
     with open(os.path.join(inputs, "sub", "nodata.txt"), "w") as f:
         f.write("cm,c1,c2,LnErs0,Foo")  # a failed file's warnings: an unknown name, no line end
     with open(os.path.join(inputs, "sub", "warned.txt"), "w", encoding="utf-8") as f:
         f.write("\ufeffcm,c1,c2,LnErs0,Foo\n" + "".join("%d,%d,0,0,1\n" % (cm, c1)
                                                      for cm in range(8) for c1 in range(8)))
     report = os.path.join(folder, "report")
-    process = run(opts, ["inputs", "--jobs", "3", "--report", "report"], folder)
+    # Each file a unit of its own (its day the folder): a chart per lane in the over-time part.
+    process = run(opts, ["inputs", "--jobs", "3", "--report", "report", "--fields",
+                         r"(?<day>[^/]+)/(?<unit>[^/]+)\.txt"], folder)
     expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
     objects = read_jsonl(os.path.join(report, "summary.jsonl"))
     counts = collections.Counter(w["code"] for o in objects for w in o["warnings"])
-    expected = {"analysed": len(names) + 1, "failed": 1, "most": most_error_free(objects),
+    expected = {"analysed": len(names) + 2, "failed": 1, "most": most_error_free(objects),
                 "files": [o["input"] for o in objects],
                 "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
                 "counts": dict(sorted(counts.items())),
+                "charts": sum(len(o["lanes"]) for o in objects if "error" not in o),
                 "allowed": [os.path.realpath(report), os.path.realpath(inputs)]}
     screenshot = os.path.join(folder, "page.png")
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",
@@ -870,6 +914,112 @@ def case_across_files(opts):
         if archive == "ties" and not args:
             expect_equal(most_error_free(objects), {"0": ["3/4/0", 3], "1": ["0/1/1", 3]},
                          what + ": the settings the ties give")
+
+
+def square(cm, c1, r):
+    """The settings within r of (cm, c1) along CM and C1."""
+    return {(cm + i, c1 + j) for i in range(-r, r + 1) for j in range(-r, r + 1)}
+
+
+def history_units(page):
+    """The over-time part of a report page: {unit: {lane: (radii, margins, change text)}}, the
+    captures' entry links of each unit in order, and the lanes listed as turned to failing, each as
+    (unit, lane)."""
+    units, captures = {}, {}
+    for unit, body in re.findall(r'<section class="unit" id="unit\d+"><h3>(.*?): \d+ captures?</h3>'
+                                 r'(.*?)</section>', page, re.S):
+        unit = html.unescape(unit)
+        captures[unit] = re.findall(r'\d+: <a href="#f(\d+)">', body.split("</p>")[0])
+        units[unit] = {}
+        for lane, radii, margins, caption in re.findall(
+                r'<figure class="trend" data-lane="(\d)"><svg class="chart"[^>]*? data-radius="([^"]*)"'
+                r' data-margin="([^"]*)".*?</svg><figcaption>(.*?)</figcaption>', body, re.S):
+            units[unit][int(lane)] = (radii.split(" "), margins.split(" "),
+                                      html.unescape(re.sub(r"<[^>]+>", " ", caption)))
+    turned = [(html.unescape(u), int(lane)) for u, lane in
+              re.findall(r'<li data-unit="([^"]*)" data-lane="(\d)">', page)]
+    return units, [[int(i) for i in c] for c in captures.values()], turned
+
+
+def case_over_time(opts):
+    """The report's over-time part against the files' JSON: per unit (the fields but the day) its
+    captures in the order of the day as text, then of the file's date, then of the path; per lane a
+    chart of each capture's radius and smallest margin; the change at the last capture (radius,
+    settings no longer error-free); and under --require-radius the lanes that passed at their
+    previous capture and fail at their last, listed at the top. Without a day field, or with no
+    other field, the part says which --fields gives it."""
+    folder = fresh_folder(opts, "over_time")
+    arch = os.path.join(folder, "arch")
+    # st1/u1 lane 0 shrinks from day to day; st1/u1 and st2/u1 lane 1 and st1/u2 stay. Two captures
+    # of st2/u1 on one day stand in the order of their file dates, against that of their paths.
+    shrinking = {"2027-01-15": 3, "2027-01-16": 2, "2027-01-17": 1}
+    for day, r in shrinking.items():
+        settings_file(os.path.join(arch, "st1", day, "u1.txt"),
+                      [{0: square(5, 5, r), 1: square(4, 4, 2)}], cms=12, c1s=12)
+        settings_file(os.path.join(arch, "st1", day, "u2.txt"),
+                      [{0: square(5, 5, 2), 1: square(4, 4, 2)}], cms=12, c1s=12)
+    settings_file(os.path.join(arch, "st2", "2027-01-16", "u1_a.txt"),
+                  [{0: square(5, 5, 1), 1: square(4, 4, 2)}], cms=12, c1s=12)
+    settings_file(os.path.join(arch, "st2", "2027-01-16", "u1_b.txt"),
+                  [{0: square(5, 5, 3), 1: square(4, 4, 2)}], cms=12, c1s=12)
+    os.utime(os.path.join(arch, "st2", "2027-01-16", "u1_a.txt"), (1800000000, 1800000000))
+    os.utime(os.path.join(arch, "st2", "2027-01-16", "u1_b.txt"), (1790000000, 1790000000))
+    fields = r"(?<station>[^/]+)/(?<day>[^/]+)/(?<unit>[^/_]+)[^/]*\.txt"
+    process = run(opts, ["arch", "--report", "rep", "--fields", fields, "--require-radius", "4"],
+                  folder)
+    expect_equal(process.returncode, 3, "exit status (%s)" % process.stderr)
+    objects = read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
+    page = open(os.path.join(folder, "rep", "index.html"), encoding="utf-8").read()
+    units, captures, turned = history_units(page)
+
+    # The expected part, worked out from the JSON.
+    by_unit = collections.defaultdict(list)
+    for index, o in enumerate(objects):
+        f = o["fields"]
+        by_unit["%s, %s" % (f["station"], f["unit"])].append((f["day"], o["fileDate"] or "", o["input"],
+                                                             index, o))
+    expect_equal(sorted(units), sorted(by_unit), "the units")
+    expected_turned = []
+    for unit, rows in sorted(by_unit.items()):
+        rows.sort(key=lambda row: row[:3])
+        expect_equal(captures[sorted(units).index(unit)] if unit in units else None,
+                     [row[3] for row in rows], unit + ": the captures in order")
+        lanes = sorted({lane["lane"] for row in rows for lane in row[4]["lanes"]})
+        expect_equal(sorted(units.get(unit, {})), lanes, unit + ": the lanes charted")
+        for lane in lanes:
+            series = [next(x for x in row[4]["lanes"] if x["lane"] == lane) for row in rows]
+            radii = [str(x["best"]["radius"]) if x["best"] else "-" for x in series]
+            margins = [str(min(x["margins"][m]["settings"] for m in MARGINS)) if x["margins"] else "-"
+                       for x in series]
+            got = units.get(unit, {}).get(lane, (None, None, ""))
+            expect_equal((got[0], got[1]), (radii, margins), "%s lane %d: the chart" % (unit, lane))
+            before, after = series[-2], series[-1]
+            if before["best"]["radius"] != after["best"]["radius"]:
+                change = "radius %d \u2192 %d" % (before["best"]["radius"], after["best"]["radius"])
+            else:
+                change = "radius %d, unchanged" % after["best"]["radius"]
+            expect(change in got[2], "%s lane %d: %r not in %r" % (unit, lane, change, got[2]))
+            lost = len({tuple(s) for s in before["zeroSettings"]} - {tuple(s) for s in after["zeroSettings"]})
+            gained = len({tuple(s) for s in after["zeroSettings"]} - {tuple(s) for s in before["zeroSettings"]})
+            for count, what in ((lost, "stopped being error-free"), (gained, "turned error-free")):
+                text = "%d setting%s %s" % (count, "" if count == 1 else "s", what)
+                expect(text in got[2], "%s lane %d: %r not in %r" % (unit, lane, text, got[2]))
+            if before["grade"]["passed"] and not after["grade"]["passed"]:
+                expected_turned.append((unit, lane))
+    expect_equal(turned, expected_turned, "the lanes that turned to failing")
+    expect_equal(expected_turned, [("st1, u1", 0), ("st2, u1", 0)], "the archive's own answer")
+    expect(page.index('id="turned-failing"') < page.index('class="unit"'),
+           "the lanes that turned to failing stand before the units")
+
+    # Without the fields it needs, the part says which --fields gives it.
+    for what, args in (("no fields", []), ("a day alone", ["--fields", r"[^/]+/(?<day>[^/]+)/.*"]),
+                       ("no day", ["--fields", r"(?<station>[^/]+)/(?<when>[^/]+)/.*"])):
+        report = os.path.join(folder, "rep-" + what.replace(" ", "-"))
+        process = run(opts, ["arch", "--report", report] + args, folder)
+        expect_equal(process.returncode, 0, what + ": exit status (%s)" % process.stderr)
+        page = open(os.path.join(report, "index.html"), encoding="utf-8").read()
+        expect(('class="history-needs"' in page, 'class="unit"' in page) == (True, False),
+               what + ": the over-time part does not say what it needs")
 
 
 STATION_FIELDS = r"(?<station>[^/]+)/(?<day>[^/]+)/(?<unit>[^/]+)\.txt"
@@ -1066,8 +1216,14 @@ def case_pictures_folder(opts):
         expect_equal({lane["picture"] for o in objects for lane in o["lanes"]}, {None},
                      "--no-pictures: the pictures in the JSON")
         expect_equal(pictures_below(folder), [], "--no-pictures: pictures written")
-    check_report(os.path.join(folder, "rep-none"), read_jsonl(os.path.join(folder, "rep-none",
-                                                                           "summary.jsonl")))
+    none = read_jsonl(os.path.join(folder, "rep-none", "summary.jsonl"))
+    check_report(os.path.join(folder, "rep-none"), none)
+    # The page shows each file's answer without pictures: no picture box, a caption per lane.
+    page = open(os.path.join(folder, "rep-none", "index.html"), encoding="utf-8").read()
+    expect_equal((page.count("<img"), len(re.findall(r'class="[^"]*picture', page))), (0, 0),
+                 "--no-pictures: pictures and picture boxes on the page")
+    expect_equal(page.count("<figcaption><b>Lane "), sum(len(o["lanes"]) for o in none),
+                 "--no-pictures: the lanes' captions on the page")
 
 
 def case_bad_pictures_and_fields(opts):

@@ -5,13 +5,17 @@
 // (natural width above 0), one entry per analysed and per failed file under the files' names as
 // text, each entry's warning codes and the head's count of files per code as shown, the across-files
 // part names the expected setting per lane, no script runs, and no request goes outside the allowed
-// folders. Takes a screenshot. Exits 1 with the reasons when a check fails.
+// folders. Every picture is shown at its own pixels (1:1), at a desktop's width and at a phone's
+// (390 CSS pixels), where the page itself never scrolls sideways; every link of the table of
+// contents leads to a part of the page; in print every table and chart the page draws is shown, with
+// its colours, and no picture box is left empty. Takes a screenshot at each width (the phone's
+// beside SCREENSHOT, with "-phone" before ".png"). Exits 1 with the reasons when a check fails.
 //
 //   node page.mjs CHROMIUM PAGE EXPECTED_JSON SCREENSHOT PROFILE_DIR
 //
 // EXPECTED_JSON: {"analysed": N, "failed": N, "files": [names in order],
 //                 "warnings": [[codes] per file in order], "counts": {"code": files},
-//                 "most": {"lane": ["cm/c1/c2", files]}, "allowed": [folders]}
+//                 "most": {"lane": ["cm/c1/c2", files]}, "charts": N, "allowed": [folders]}
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -48,7 +52,8 @@ try {
   page.on('dialog', dialog => { problems.push('a dialog opened: ' + dialog.message()); dialog.dismiss(); });
   await page.goto(pathToFileURL(pagePath).href, {waitUntil: 'load'});
 
-  const widths = await page.$$eval('img', async images => {
+  // Scrolls to each picture in turn and waits for it to load: [src, natural width] of each.
+  const loadPictures = () => page.$$eval('img', async images => {
     const loaded = [];
     for (const img of images) {
       img.scrollIntoView();
@@ -63,6 +68,7 @@ try {
     }
     return loaded;
   });
+  const widths = await loadPictures();
   expect(widths.length > 0, 'the page shows no picture');
   for (const [src, width] of widths) expect(width > 0, `the picture ${src} did not load`);
 
@@ -73,7 +79,7 @@ try {
                .map(h => h.textContent),
     warnings: [...document.querySelectorAll('section.file, section.failed')].map(section =>
         [...section.querySelectorAll('ul.warnings > li > code')].map(c => c.textContent)),
-    counts: Object.fromEntries([...(document.querySelector('header p.warning-counts')?.textContent ?? '')
+    counts: Object.fromEntries([...(document.querySelector('p.warning-counts')?.textContent ?? '')
         .matchAll(/(\w+) in (\d+) files?/g)].map(m => [m[1], Number(m[2])])),
     scripts: document.scripts.length,
     pwned: typeof window.pwned,
@@ -96,8 +102,57 @@ try {
          `across files: ${JSON.stringify(entries.most)}, not ${JSON.stringify(expected.most)}`);
   for (const url of requests) expect(allowed(url), `a request outside the allowed folders: ${url}`);
 
+  // Each picture at its own pixels, in CSS pixels, whatever the width of the page.
+  const unscaled = () => page.$$eval('img', images => images
+      .filter(img => img.width !== img.naturalWidth || img.height !== img.naturalHeight)
+      .map(img => `${img.getAttribute('src')}: shown ${img.width}x${img.height}, ` +
+                  `its own ${img.naturalWidth}x${img.naturalHeight}`));
+  for (const wrong of await unscaled()) problems.push('desktop: a picture not at 1:1: ' + wrong);
+  const toc = await page.$$eval('nav.toc a', links => links.map(a => [
+      a.getAttribute('href'), !!document.getElementById(a.getAttribute('href').slice(1))]));
+  expect(toc.length >= 2, `the table of contents has ${toc.length} links`);
+  for (const [href, found] of toc) expect(found, `the table of contents links to nothing: ${href}`);
+
   await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({path: screenshot});
+
+  // A phone's width: the page never scrolls sideways, the pictures stay at 1:1 in their boxes.
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 2, isMobile: true,
+                          hasTouch: true});
+  await loadPictures();  // a change to a phone's screen loads the page again
+  const sideways = await page.evaluate(() => ({
+    page: document.documentElement.scrollWidth, view: document.documentElement.clientWidth,
+    widest: [...document.querySelectorAll('body *')]
+        .filter(e => !e.closest('.picture') && e.getBoundingClientRect().right >
+                     document.documentElement.clientWidth + 0.5)
+        .slice(0, 5).map(e => e.tagName + '.' + e.className)}));
+  expect(sideways.page <= sideways.view,
+         `at 390 pixels the page is ${sideways.page} wide in a view of ${sideways.view}: ` +
+         sideways.widest.join(', '));
+  for (const wrong of await unscaled()) problems.push('phone: a picture not at 1:1: ' + wrong);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.screenshot({path: screenshot.replace(/\.png$/, '-phone.png')});
+
+  // Print: what the page draws itself is shown with its colours, and no picture box is left empty.
+  await page.setViewport({width: 1280, height: 900});
+  await page.emulateMediaType('print');
+  await page.reload({waitUntil: 'load'});  // as printed at once: no picture was scrolled to
+  const printed = await page.evaluate(() => ({
+    drawn: [...document.querySelectorAll('table, svg')].filter(e => !e.checkVisibility()).length,
+    all: document.querySelectorAll('table, svg').length,
+    charts: [...document.querySelectorAll('figure.trend svg')].filter(e => e.checkVisibility()).length,
+    colourless: [...document.querySelectorAll('table.grid td, svg')]
+        .filter(e => getComputedStyle(e).printColorAdjust !== 'exact').length,
+    pictures: [...document.querySelectorAll('img')]
+        .filter(img => img.checkVisibility() && !img.complete).length}));
+  expect(printed.charts === expected.charts,
+         `in print ${printed.charts} charts over time are shown, not ${expected.charts}`);
+  expect(printed.all > 0 && printed.drawn === 0,
+         `in print ${printed.drawn} of ${printed.all} tables and charts are not shown`);
+  expect(printed.colourless === 0, `in print ${printed.colourless} cells or charts lose their colours`);
+  expect(printed.pictures === 0, `in print ${printed.pictures} picture boxes are empty`);
+  const pdf = await page.pdf({format: 'A4'});
+  expect(pdf.length > 1000, `the print is ${pdf.length} bytes`);
   console.log(`page: ${widths.length} pictures loaded, ${requests.length} requests, ` +
               `${entries.analysed} analysed and ${entries.failed} failed entries`);
 } finally {

@@ -46,7 +46,9 @@ import tessaline.PlotMode;
 import tessaline.command.report.AcrossFiles;
 import tessaline.command.report.Fields;
 import tessaline.command.report.Groups;
+import tessaline.command.report.History;
 import tessaline.command.report.Report;
+import tessaline.command.report.ReportPage;
 import tessaline.json.Grade;
 
 /** Analyses many files in worker processes and reports on all of them. */
@@ -66,6 +68,7 @@ public final class Batch {
   private final Report report;
   private final AcrossFiles across = new AcrossFiles();
   private final Groups groups;
+  private final History history;
   private final List<String> workerCommand;
   private final long fileTimeoutNs;
   private Path sockets;      // the folder of the workers' sockets, or null before it is made
@@ -111,6 +114,7 @@ public final class Batch {
     this.progress = progress;
     this.report = report;
     this.groups = new Groups(making.fields().names(), making.grade().isPresent());
+    this.history = new History(making.fields().names());
     this.workerCommand = WorkerProcess.command(workerMain);
     this.fileTimeoutNs = fileTimeout * 1_000_000_000L;
   }
@@ -403,10 +407,17 @@ public final class Batch {
                    : files.get(r.index()).skipped() != null ? Groups.State.SKIPPED
                    : print ? Groups.State.FAILED : Groups.State.NOT_ANALYSED,
                r.failingLanes(), r.radii(), r.smallestMargins(), r.lanes(), r.commonSetting());
+    if (r.analysed() && report != null) {
+      history.add(r.index(), files.get(r.index()).path(), r.fieldValues(), r.fileDate(),
+                  r.measures(), r.lanes());
+    }
     if (report != null) {
       try {
-        report.add(r.index(), files.get(r.index()).path(), r.analysed(), r.csv(), r.json(), r.html(),
-                   r.warnings());
+        ReportPage.Kind kind = r.analysed() ? ReportPage.Kind.ANALYSED
+            : files.get(r.index()).skipped() != null ? ReportPage.Kind.SKIPPED
+            : print ? ReportPage.Kind.FAILED : ReportPage.Kind.NOT_REACHED;
+        report.add(r.index(), files.get(r.index()).path(), kind, r.error(), r.csv(), r.json(),
+                   r.html(), r.warnings());
       } catch (IOException e) {
         if (abort == null) abort = "cannot write the report: " + reason(e);
       }
@@ -430,7 +441,8 @@ public final class Batch {
     String counts = counts();
     if (report != null) {
       try {
-        report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()), groups);
+        report.finish(counts + ".", incomplete, across.html(making.mode(), making.axes()),
+                      history.html(making.mode(), making.grade().isPresent()), groups);
       } catch (IOException | RuntimeException e) {
         if (abort == null) abort = "cannot write the report: " + reason(e);
       }

@@ -11,7 +11,10 @@
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
 // counts, per lane whether it has data and then its best setting and its rows of zeros, and the
 // number of its warnings and each one's code (writeUTF); then its common setting, a bit per lane
-// failing the grade, and per lane its radius and smallest margin (ints, -1 for none).
+// failing the grade, and per lane its radius and smallest margin (ints, -1 for none); then the name
+// of its error (writeUTF, empty for an analysed file), the number of its field values and each one (a
+// boolean whether it is there, then writeUTF), its date as a long and its measures (their number,
+// then each as an int).
 
 package tessaline.command.batch;
 
@@ -87,6 +90,15 @@ final class Channel {
       out.writeInt(result.radii()[lane]);
       out.writeInt(result.smallestMargins()[lane]);
     }
+    out.writeUTF(result.error());
+    out.writeInt(result.fieldValues().length);
+    for (String value : result.fieldValues()) {
+      out.writeBoolean(value != null);
+      if (value != null) writeText(out, value);
+    }
+    out.writeLong(result.fileDate());
+    out.writeInt(result.measures().length);
+    for (int m : result.measures()) out.writeInt(m);
   }
 
   /** Reads a result that writeResult wrote. */
@@ -115,8 +127,22 @@ final class Channel {
       radii[lane] = in.readInt();
       margins[lane] = in.readInt();
     }
+    String error = in.readUTF();
+    String[] values = new String[count(in)];
+    for (int k = 0; k < values.length; ++k) values[k] = in.readBoolean() ? readText(in) : null;
+    long fileDate = in.readLong();
+    int[] measures = new int[count(in)];
+    for (int k = 0; k < measures.length; ++k) measures[k] = in.readInt();
     return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
-                          plotted, lanes, warnings, common, failingLanes, radii, margins);
+                          plotted, lanes, warnings, common, failingLanes, radii, margins, error,
+                          values, fileDate, measures);
+  }
+
+  // A count of what follows, which cannot be below 0 nor above what a result holds.
+  private static int count(DataInputStream in) throws IOException {
+    int count = in.readInt();
+    if (count < 0 || count > 1 << 16) throw new IOException("a count of " + count + " in a result");
+    return count;
   }
 
   // A text as its length in bytes and its bytes in UTF-8.

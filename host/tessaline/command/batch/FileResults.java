@@ -6,6 +6,7 @@
 
 package tessaline.command.batch;
 
+import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
 import tessaline.Analysis;
@@ -13,6 +14,8 @@ import tessaline.BestSetting;
 import tessaline.EyeMonitor;
 import tessaline.LaneAnalysis;
 import tessaline.Margins;
+import tessaline.Margin;
+import tessaline.command.report.History;
 import tessaline.command.report.LaneMarks;
 import tessaline.command.report.ReportPage;
 import tessaline.command.report.SummaryCsv;
@@ -58,7 +61,11 @@ final class FileResults {
                                  : "",
                           failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
                                               analysis.plottedC2()}, lanes, codes(notes), common,
-                          failingLanes, radii, margins);
+                          failingLanes, radii, margins, "",
+                          request.fields().values().toArray(new String[0]),
+                          analysis.fileDate().map(d -> d.toInstant().toEpochMilli())
+                              .orElse(Long.MIN_VALUE),
+                          measures(analysis, making.grade()));
   }
 
   /**
@@ -70,7 +77,10 @@ final class FileResults {
                                                                      input.skipped()), making);
     return new FileResult(index, false, printable(input.path()) + ": skipped, "
                           + printable(input.skipped()), failed.json(), failed.csv(),
-                          failed.html(), 0, failed.plotted(), failed.lanes(), failed.warnings());
+                          failed.html(), 0, failed.plotted(), failed.lanes(), failed.warnings(),
+                          failed.commonSetting(), failed.failingLanes(), failed.radii(),
+                          failed.smallestMargins(), failed.error(), failed.fieldValues(),
+                          failed.fileDate(), failed.measures());
   }
 
   /** Makes the result of the file input, the index-th of the batch, that failed. */
@@ -93,7 +103,35 @@ final class FileResults {
                           report ? ReportPage.failedEntry(index, input, failed.error(),
                                                           failed.message(), failed.detail(), notes)
                                  : "",
-                          0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes));
+                          0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes),
+                          LaneMarks.NO_BEST, 0, FileResult.noLaneValues(), FileResult.noLaneValues(),
+                          failed.error(), request.fields().values().toArray(new String[0]),
+                          Long.MIN_VALUE, none());
+  }
+
+  // The measures of an analysis that History follows: per lane its radius, six margins, grade and
+  // whether the file has it.
+  private static int[] measures(Analysis analysis, Optional<Grade> grade) {
+    int[] measures = none();
+    for (LaneAnalysis lane : analysis.lanes()) {
+      int at = lane.lane() * History.MEASURES;
+      lane.best().ifPresent(b -> measures[at] = b.radius());
+      lane.margins().ifPresent(m -> {
+        Margin[] six = {m.cmLower(), m.cmHigher(), m.c1Lower(), m.c1Higher(), m.c2Lower(),
+                        m.c2Higher()};
+        for (int k = 0; k < 6; ++k) measures[at + 1 + k] = six[k].settings();
+      });
+      if (grade.isPresent()) measures[at + 7] = grade.get().passes(lane) ? 1 : 0;
+      measures[at + 8] = 1;
+    }
+    return measures;
+  }
+
+  // Measures of no lane.
+  private static int[] none() {
+    int[] measures = new int[EyeMonitor.LANES * History.MEASURES];
+    Arrays.fill(measures, History.NONE);
+    return measures;
   }
 
   // The least of the six margins, in settings.

@@ -56,6 +56,8 @@ public final class Report implements AutoCloseable {
   private final BufferedWriter jsonl;
   private final BufferedWriter entries;
   private final List<ReportPage.Failure> failures = new ArrayList<>();
+  private final List<ReportPage.Failure> skipped = new ArrayList<>();
+  private final List<String> notReached = new ArrayList<>();
   private final Map<String, Integer> warningCounts = new TreeMap<>();  // files by warning code
   private boolean finished;
 
@@ -77,25 +79,38 @@ public final class Report implements AutoCloseable {
   }
 
   /**
-   * Adds the next file's texts, in input order: the file input, the index-th of the batch, analysed
-   * or not, with its rows of summary.csv, its JSON object, its entry of the page and the codes of its
-   * warnings, which the page's head counts.
+   * Adds the next file's texts, in input order: the file input, the index-th of the batch, what
+   * became of it (kind) and the name of its error (empty when analysed), with its rows of
+   * summary.csv, its JSON object, its entry of the page (left out for a file not reached, which the
+   * page lists at its end) and the codes of its warnings, which the page's head counts.
    */
-  public void add(int index, String input, boolean analysed, String csvRows, String json,
-                  String entry, List<String> warnings) throws IOException {
+  public void add(int index, String input, ReportPage.Kind kind, String error, String csvRows,
+                  String json, String entry, List<String> warnings) throws IOException {
     for (String code : new TreeSet<>(warnings)) warningCounts.merge(code, 1, Integer::sum);
     csv.write(csvRows);
     jsonl.write(json);
     jsonl.write('\n');
-    entries.write(entry);
-    if (!analysed) failures.add(new ReportPage.Failure(index, input));
+    switch (kind) {
+      case ANALYSED -> entries.write(entry);
+      case FAILED -> {
+        entries.write(entry);
+        failures.add(new ReportPage.Failure(index, input, error));
+      }
+      case SKIPPED -> {
+        entries.write(entry);
+        skipped.add(new ReportPage.Failure(index, input, error));
+      }
+      case NOT_REACHED -> notReached.add(input);
+    }
   }
 
   /**
    * Writes groups.csv and the page (counts, the mark of a stopped batch, the groups, the one setting
-   * for every lane, the across-files part, then the entries) and puts the four files in place.
+   * for every lane, the failed, skipped and not reached files, the warnings, the over-time part, the
+   * across-files part, then the entries) and puts the four files in place.
    */
-  public void finish(String counts, boolean incomplete, String across, Groups groups)
+  public void finish(String counts, boolean incomplete, String across, String history,
+                     Groups groups)
       throws IOException {
     csv.close();
     jsonl.close();
@@ -110,9 +125,10 @@ public final class Report implements AutoCloseable {
     Path pagePart = partOf(PAGE);
     try (Writer page = create(pagePart);
          Reader entryText = Files.newBufferedReader(entriesPart, StandardCharsets.UTF_8)) {
-      page.write(ReportPage.head(counts, incomplete, failures, warningCounts, across, groups));
+      page.write(ReportPage.head(counts, incomplete, failures, skipped, notReached.size(),
+                                 warningCounts, history, across, groups));
       entryText.transferTo(page);
-      page.write(ReportPage.tail());
+      page.write(ReportPage.tail(notReached));
     } catch (IOException e) {
       Files.deleteIfExists(pagePart);
       Files.deleteIfExists(groupsPart);

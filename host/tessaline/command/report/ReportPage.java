@@ -1,8 +1,10 @@
 // host/tessaline/command/report/ReportPage.java
 //
 // The parts of a batch report's index.html: each file's entry (its lane pictures side by side, each
-// lane's best setting, radius and margins under its picture; or its error; and its warnings), and the
-// page around the entries, whose head counts the warnings by code. The page is plain HTML and CSS, with no script, and refers to nothing but the pictures,
+// lane's best setting, radius and margins under its picture, each picture at its own pixels; or its
+// error; and its warnings), and the page around the entries: a table of contents, the failed files
+// counted by error, the skipped entries, the files a stopped batch did not reach (counted at the top,
+// listed at the end) and the warnings counted by code. The page is plain HTML and CSS, with no script, and refers to nothing but the pictures,
 // by paths relative to the report's folder; its security policy forbids scripts and anything else
 // from elsewhere. Every text that comes from outside (a file's name, an error's detail) is escaped,
 // and every picture path is percent-encoded, so that no name can add markup, script or a link
@@ -17,6 +19,7 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.Map;
 import java.util.Optional;
+import java.util.TreeMap;
 import tessaline.Analysis;
 import tessaline.BestSetting;
 import tessaline.LaneAnalysis;
@@ -28,20 +31,28 @@ import tessaline.json.Grade;
 
 /** Makes the HTML of a batch report's page. */
 public final class ReportPage {
-  // Thumbnails are sized by the browser from the pictures themselves: one picture per lane, never a
-  // second copy.
+  // Each picture is shown at its own pixels, never scaled (a scaled picture drops rows, and its
+  // caption with them), in a box that scrolls sideways where the picture is wider than the page;
+  // everything else wraps, so that the page itself never scrolls sideways, even at a phone's width.
+  // In print the pictures are left out (a picture loaded lazily is an empty box there) and what the
+  // page draws itself (tables, grids, charts) is printed with its colours.
   private static final String STYLE = String.join("\n",
-      "body{font:14px/1.4 system-ui,sans-serif;margin:0 1.5em 2em;color:#222;background:#fff}",
+      "*{box-sizing:border-box}",
+      "body{font:14px/1.4 system-ui,sans-serif;margin:0;padding:0 12px 2em;color:#222;"
+          + "background:#fff;overflow-wrap:anywhere}",
       "h1{font-size:1.5em;margin:.6em 0 .2em}h2{font-size:1.25em;margin:1.4em 0 .4em;"
           + "border-bottom:1px solid #ccc}h3{font-size:1em;margin:1em 0 .3em;word-break:break-all}",
       ".incomplete{background:#fde2c0;border:1px solid #d88a1c;padding:.4em .8em}",
       ".failed h3,.error b{color:#b00}.error{margin:.2em 0}",
-      ".lanes{display:flex;flex-wrap:wrap;gap:10px}",
-      "figure{margin:0;max-width:100%}figure img{display:block;height:180px;width:auto;"
-          + "max-width:100%;object-fit:contain;image-rendering:pixelated;border:1px solid #ccc;"
-          + "background:#f4f4f4}figcaption{max-width:420px}",
-      "figcaption{font-size:12px}.fail{color:#b00;font-weight:bold}.pass{color:#070}",
-      ".across{display:flex;flex-wrap:wrap;column-gap:40px}.lane{margin:0 0 1em}"
+      "nav.toc ul{margin:.3em 0;padding:0;list-style:none;display:flex;flex-wrap:wrap;gap:.2em 1.2em}",
+      "ul.files{margin:.3em 0;padding-left:1.2em}",
+      ".lanes{display:flex;flex-wrap:wrap;gap:10px 18px;align-items:flex-start}",
+      "figure{margin:0;min-width:0;max-width:100%}",
+      ".picture{max-width:100%;overflow-x:auto;border:1px solid #ccc;background:#f4f4f4}",
+      ".picture img{display:block;max-width:none;image-rendering:pixelated}",
+      "figcaption{font-size:13px;max-width:420px;margin-top:.2em}",
+      ".fail{color:#b00;font-weight:bold}.pass{color:#070}",
+      ".across{display:flex;flex-wrap:wrap;column-gap:40px}.lane{margin:0 0 1em;min-width:0}"
           + ".lane p{margin:.2em 0 .5em}.blocks{display:flex;flex-wrap:wrap;gap:12px;"
           + "align-items:flex-end}",
       "table.grid{border-collapse:collapse;font-size:8px}table.grid td,table.grid th{min-width:15px;"
@@ -53,10 +64,15 @@ public final class ReportPage {
           + ".s4{background:#b3dc9e}.s5{background:#9dd283}.s6{background:#86c767}"
           + ".s7{background:#6dbb4b}.s8{background:#55ae32}.s9{background:#3f9f1f}"
           + ".s10{background:#2a8f0f;color:#fff}",
-      "nav a{margin-right:.6em}",
       ".warnings{color:#8a5a00;margin:.2em 0;padding-left:1.2em}.warnings code{font-weight:bold}",
-      ".nopicture{display:block;width:160px;height:90px;border:1px dashed #ccc;color:#888;"
-          + "font-size:12px;text-align:center;line-height:90px}");
+      ".trends{display:flex;flex-wrap:wrap;gap:10px 24px}.trend{max-width:100%}"
+          + ".trend svg{display:block;max-width:100%;height:auto}.change{margin:.2em 0;"
+          + "padding-left:1.2em;font-size:13px}.turned{border-left:4px solid #b00;"
+          + "padding:.1em .8em;margin:.6em 0}",
+      ".print-only{display:none}",
+      "@media print{body{padding:0;font-size:11px}.picture,nav.toc{display:none}"
+          + ".print-only{display:block}table,svg,td,th{-webkit-print-color-adjust:exact;"
+          + "print-color-adjust:exact}table.grid,svg,figure{break-inside:avoid}}");
 
   private ReportPage() {}
 
@@ -80,16 +96,14 @@ public final class ReportPage {
       if (lane.writtenPicture().isPresent()) {
         Path picture = lane.writtenPicture().get();
         String url = text(relativeUrl(report, picture));
-        html.append("<a href=\"").append(url).append("\"><img src=\"").append(url)
+        html.append("<div class=\"picture\"><a href=\"").append(url).append("\"><img src=\"").append(url)
             .append("\" alt=\"lane ").append(lane.lane()).append('"');
         int[] size = pictureSize(picture);
         if (size != null) {
           html.append(" width=\"").append(size[0]).append("\" height=\"").append(size[1])
               .append('"');
         }
-        html.append(" loading=\"lazy\"></a>");
-      } else {
-        html.append("<span class=\"nopicture\">no picture written</span>");
+        html.append(" loading=\"lazy\"></a></div>");
       }
       html.append("<figcaption><b>Lane ").append(lane.lane()).append("</b> ");
       if (lane.best().isPresent()) {
@@ -142,13 +156,28 @@ public final class ReportPage {
     return html.append("</ul>\n").toString();
   }
 
+  /** What became of a file, which says where the page lists it. */
+  public enum Kind {
+    /** Analysed: an entry with its pictures. */
+    ANALYSED,
+    /** Failed: an entry with its error, and a line among the failed files at the top. */
+    FAILED,
+    /** An entry of a folder the walk did not enter: an entry, and a line among the skipped. */
+    SKIPPED,
+    /** A stopped batch never reached it: counted at the top, named in a list at the end. */
+    NOT_REACHED
+  }
+
   /**
    * The page's beginning, up to the files' entries: its title, the counts, a mark when the batch was
-   * stopped before its end, links to the failed files, the files with each warning code, and the
-   * across-files part.
+   * stopped before its end, a table of contents, the groups and the one setting for every lane, the
+   * failed files with their count by error, the skipped entries, the count of the files not reached
+   * (with a link to their list at the end), the files with each warning code, the over-time part and
+   * the across-files part.
    */
   static String head(String counts, boolean incomplete, List<Failure> failures,
-                     Map<String, Integer> warningCounts, String across, Groups groups) {
+                     List<Failure> skipped, int notReached, Map<String, Integer> warningCounts,
+                     String history, String across, Groups groups) {
     StringBuilder html = new StringBuilder();
     html.append("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n")
         .append("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -159,42 +188,104 @@ public final class ReportPage {
         .append(text(counts)).append("</p>\n");
     if (incomplete) {
       html.append("<p class=\"incomplete\"><b>Incomplete:</b> the batch was stopped before its "
-                  + "end; the files it did not reach are listed as not analysed.</p>\n");
+                  + "end; the files it did not reach are listed at the end.</p>\n");
     }
-    if (!failures.isEmpty()) {
-      html.append("<nav><b>Failed:</b> ");
-      for (Failure f : failures) {
-        html.append("<a href=\"#f").append(f.index()).append("\">").append(text(f.input()))
-            .append("</a> ");
-      }
-      html.append("</nav>\n");
-    }
-    if (!warningCounts.isEmpty()) {
-      html.append("<p class=\"warning-counts\"><b>Warnings:</b> ");
-      boolean first = true;
-      for (Map.Entry<String, Integer> count : warningCounts.entrySet()) {
-        html.append(first ? "" : ", ").append("<code>").append(text(count.getKey()))
-            .append("</code> in ").append(count.getValue())
-            .append(count.getValue() == 1 ? " file" : " files");
-        first = false;
-      }
-      html.append("</p>\n");
-    }
-    html.append("</header>\n<main>\n");
+    html.append("<p class=\"print-only\">The lane pictures are left out of print; each lies in "
+                + "the report's folder beside its file.</p>\n");
+    html.append("<nav class=\"toc\"><b>Contents</b><ul>");
+    tocLine(html, "groups", "Groups", -1);
+    tocLine(html, "one-setting", "One setting for every lane", -1);
+    if (!failures.isEmpty()) tocLine(html, "failed", "Failed files", failures.size());
+    if (!skipped.isEmpty()) tocLine(html, "skipped", "Skipped entries", skipped.size());
+    if (notReached > 0) tocLine(html, "not-reached", "Not reached", notReached);
+    if (!warningCounts.isEmpty()) tocLine(html, "warnings", "Warnings", warningCounts.size());
+    tocLine(html, "over-time", "Over time", -1);
+    tocLine(html, "across", "Across files", -1);
+    tocLine(html, "files", "Files", -1);
+    html.append("</ul></nav>\n</header>\n<main>\n");
     html.append(groups.html());
     html.append(groups.commonHtml());
-    html.append("<h2 id=\"across\">Across files</h2>\n").append(across)
+    if (!failures.isEmpty()) {
+      Map<String, Integer> byError = new TreeMap<>();
+      for (Failure f : failures) byError.merge(f.error(), 1, Integer::sum);
+      html.append("<section id=\"failed\"><h2>Failed files: ").append(failures.size())
+          .append("</h2>\n<p class=\"error-counts\">");
+      appendCounts(html, byError);
+      html.append("</p>\n");
+      fileList(html, failures, true);
+      html.append("</section>\n");
+    }
+    if (!skipped.isEmpty()) {
+      html.append("<section id=\"skipped\"><h2>Skipped entries: ").append(skipped.size())
+          .append("</h2>\n<p>Entries of the folders given that the walk did not enter; each "
+                  + "entry below says why.</p>\n");
+      fileList(html, skipped, false);
+      html.append("</section>\n");
+    }
+    if (notReached > 0) {
+      html.append("<section id=\"not-reached-count\"><h2>Not reached: ").append(notReached)
+          .append("</h2>\n<p class=\"not-reached-count\">The batch was stopped before it reached ")
+          .append(notReached).append(notReached == 1 ? " file" : " files")
+          .append(": <a href=\"#not-reached\">listed at the end</a>.</p></section>\n");
+    }
+    if (!warningCounts.isEmpty()) {
+      html.append("<section id=\"warnings\"><h2>Warnings</h2>\n<p class=\"warning-counts\">");
+      appendCounts(html, warningCounts);
+      html.append("</p>\n<p>Each file's entry lists its own.</p></section>\n");
+    }
+    html.append("<h2 id=\"over-time\">Over time</h2>\n").append(history)
+        .append("<h2 id=\"across\">Across files</h2>\n").append(across)
         .append("<h2 id=\"files\">Files</h2>\n");
     return html.toString();
   }
 
-  /** The page's end, after the entries. */
-  static String tail() {
-    return "</main></body></html>\n";
+  /**
+   * The page's end, after the entries: the list of the files a stopped batch did not reach, when
+   * there are any.
+   */
+  static String tail(List<String> notReached) {
+    StringBuilder html = new StringBuilder();
+    if (!notReached.isEmpty()) {
+      html.append("<section id=\"not-reached\"><h2>Not reached: ").append(notReached.size())
+          .append("</h2>\n<ul class=\"files not-reached\">");
+      for (String input : notReached) html.append("<li>").append(text(input)).append("</li>");
+      html.append("</ul></section>\n");
+    }
+    return html.append("</main></body></html>\n").toString();
   }
 
-  /** A failed file named in the page's head. */
-  record Failure(int index, String input) {}
+  /** A file named in the page's head: its place in the batch, its path and its error's name. */
+  record Failure(int index, String input, String error) {}
+
+  // A line of the table of contents: a link to the part id, with its count where it is 0 or more.
+  private static void tocLine(StringBuilder html, String id, String title, int count) {
+    html.append("<li><a href=\"#").append(id).append("\">").append(title).append("</a>");
+    if (count >= 0) html.append(" (").append(count).append(')');
+    html.append("</li>");
+  }
+
+  // "<code>NO_DATA</code> in 2 files, <code>PICTURE</code> in 1 file", in the map's order.
+  private static void appendCounts(StringBuilder html, Map<String, Integer> counts) {
+    boolean first = true;
+    for (Map.Entry<String, Integer> count : counts.entrySet()) {
+      html.append(first ? "" : ", ").append("<code>").append(text(count.getKey()))
+          .append("</code> in ").append(count.getValue())
+          .append(count.getValue() == 1 ? " file" : " files");
+      first = false;
+    }
+  }
+
+  // The files as a list of links to their entries, each with its error's name when withError.
+  private static void fileList(StringBuilder html, List<Failure> files, boolean withError) {
+    html.append("<ul class=\"files\">");
+    for (Failure f : files) {
+      html.append("<li><a href=\"#f").append(f.index()).append("\">").append(text(f.input()))
+          .append("</a>");
+      if (withError) html.append(" <code>").append(text(f.error())).append("</code>");
+      html.append("</li>");
+    }
+    html.append("</ul>\n");
+  }
 
   // "2 / 3": the settings of value 0 towards lower and towards higher values.
   private static String pair(Margin lower, Margin higher) {
