@@ -226,6 +226,8 @@ def case_statuses(opts):
         ["good.txt", "worse.txt", "--pictures", "p", "--no-pictures"],
         ["good.txt", "worse.txt", "--require-radius", "16"],
         ["good.txt", "."],
+        ["good.txt", "worse.txt", "--pictures", "good.txt"],       # a file, no folder
+        ["good.txt", "../statuses/worse.txt", "--pictures", "p"],  # would climb out of p
     ]
     for args in wrong:
         result = run(opts, ["compare"] + args, folder)

@@ -5,7 +5,7 @@
 // library's result text, or with --json or --require-radius as the typed analysis; several files, a
 // folder or a batch's option make a batch, which tessaline.command.batch runs in worker processes.
 // Without a file it analyses the sample the jar carries, written into tessaline-sample/ under the
-// current folder.
+// current folder. "compare" as the first argument is the subcommand of Compare.
 
 package tessaline.command;
 
