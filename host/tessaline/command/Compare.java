@@ -90,6 +90,8 @@ final class Compare {
     if (settings.pictures() != null && InputFile.climbs(files.get(1))) {
       fail("--pictures takes no file whose path holds \"..\": " + files.get(1));
     }
+    // A --pictures folder that cannot be made is a command-line mistake, told before any analysis.
+    Path folder = settings.pictures() != null ? Main.pictureFolder(settings.pictures()) : null;
     Optional<Grade> grade = settings.grade();
     Making analysing = new Making(PlotMode.LANE_ERRORS, CommandLine.defaultAxes(), grade, true,
                                   null, null, true, Fields.NONE);
@@ -109,9 +111,7 @@ final class Compare {
     Comparison comparison = Comparison.of(analyses[0], analyses[1], grade);
     Path stem = null;
     if (!settings.noPictures()) {
-      Path folder = null;
-      if (settings.pictures() != null) {
-        folder = Main.pictureFolder(settings.pictures());
+      if (folder != null) {
         try {
           Making.makeFolders(newFile.pictureFolder(folder));
         } catch (IOException | RuntimeException cannot) {
