@@ -226,7 +226,7 @@ def case_statuses(opts):
         ["good.txt", "worse.txt", "--pictures", "p", "--no-pictures"],
         ["good.txt", "worse.txt", "--require-radius", "16"],
         ["good.txt", "."],
-        ["good.txt", "worse.txt", "--pictures", "good.txt"],       # a file, no folder
+        ["missing.txt", "worse.txt", "--pictures", "good.txt"],    # a file, before any analysis
         ["good.txt", "../statuses/worse.txt", "--pictures", "p"],  # would climb out of p
     ]
     for args in wrong:
