@@ -236,6 +236,12 @@ def case_statuses(opts):
                "compare %s: the usage text on standard error only" % args)
     expect(not any(name.endswith(".bmp") for name in os.listdir(folder)),
            "a wrong command line or --no-pictures wrote a picture: %r" % os.listdir(folder))
+    # A line feed in a name does not end the text's line.
+    write_file(os.path.join(folder, "line\nfeed.txt"), good)
+    result = run(opts, ["compare", "good.txt", "line\nfeed.txt"], folder)
+    expect_equal(result.stdout.splitlines()[1], "NEW: line\\u000afeed.txt", "a control character")
+    expect(result.stdout.splitlines()[-1].endswith("/line\\u000afeed_diff_Lane1.bmp"),
+           "a control character in the picture's line: %r" % result.stdout)
     # "compare" elsewhere than first, and ./compare, are files.
     write_file(os.path.join(folder, "compare"), good)
     result = run(opts, ["./compare"], folder)

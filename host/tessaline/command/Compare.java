@@ -33,6 +33,7 @@ import tessaline.Setting;
 import tessaline.command.batch.Batch;
 import tessaline.command.batch.ExitStatus;
 import tessaline.command.batch.FileAnalysis;
+import tessaline.command.batch.FileResults;
 import tessaline.command.batch.InputFile;
 import tessaline.command.batch.Making;
 import tessaline.command.report.Fields;
@@ -273,12 +274,13 @@ final class Compare {
 
   // ---- Text ----
 
-  // The comparison as lines of text: the two files, whether their grids differ, then per lane.
+  // The comparison as lines of text: the two files, whether their grids differ, then per lane; a
+  // control character in a name is written as \\uXXXX, so that no name can end a line early.
   private static String text(InputFile oldFile, InputFile newFile, Comparison comparison,
                              List<Path> pictures, Optional<Grade> grade) {
     StringBuilder text = new StringBuilder();
-    text.append("OLD: ").append(oldFile.path()).append('\n');
-    text.append("NEW: ").append(newFile.path()).append('\n');
+    text.append("OLD: ").append(FileResults.printable(oldFile.path())).append('\n');
+    text.append("NEW: ").append(FileResults.printable(newFile.path())).append('\n');
     if (comparison.gridsDiffer()) {
       text.append("Grids differ in size: settings are compared where both plot them, ")
           .append(comparison.cm()).append(" x ").append(comparison.c1()).append(" x ")
@@ -327,7 +329,7 @@ final class Compare {
             .append(grade.get().passes(lane.now()) ? "passes" : "FAILS").append('\n');
       }
       if (pictures.get(k) != null) {
-        text.append("  picture ").append(pictures.get(k)).append('\n');
+        text.append("  picture ").append(FileResults.printable(pictures.get(k).toString())).append('\n');
       }
     }
     return text.toString();
