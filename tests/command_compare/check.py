@@ -236,6 +236,9 @@ def case_statuses(opts):
                "compare %s: the usage text on standard error only" % args)
     expect(not any(name.endswith(".bmp") for name in os.listdir(folder)),
            "a wrong command line or --no-pictures wrote a picture: %r" % os.listdir(folder))
+    result = run(opts, ["compare", "--help"], folder)
+    expect(result.returncode == 0 and result.stdout.startswith("usage: tessaline compare OLD NEW"),
+           "compare --help: %r" % result.stdout)
     # A line feed in a name does not end the text's line.
     write_file(os.path.join(folder, "line\nfeed.txt"), good)
     result = run(opts, ["compare", "good.txt", "line\nfeed.txt"], folder)
