@@ -164,8 +164,8 @@ final class Compare {
         + "\n"
         + "Compares two captures of one unit, lane by lane: the best setting, radius and margins of\n"
         + "each and their change, and the settings error-free in one file and not the other. Writes\n"
-        + "one difference picture per lane beside NEW, NEW_diff_LaneN.bmp, or where --pictures or\n"
-        + "--no-pictures says. Exit status 0; 1 when a file cannot be analysed; 2 for a wrong\n"
+        + "one difference picture per lane beside NEW, named as NEW without .txt and then\n"
+        + "_diff_LaneN.bmp, or where --pictures or --no-pictures says. Exit status 0; 1 when a file cannot be analysed; 2 for a wrong\n"
         + "command line; 3 when --require-radius is given and a lane of NEW fails it where OLD\n"
         + "passed. A file named compare is given as ./compare.\n";
   }
