@@ -165,9 +165,10 @@ final class Compare {
         + "Compares two captures of one unit, lane by lane: the best setting, radius and margins of\n"
         + "each and their change, and the settings error-free in one file and not the other. Writes\n"
         + "one difference picture per lane beside NEW, named as NEW without .txt and then\n"
-        + "_diff_LaneN.bmp, or where --pictures or --no-pictures says. Exit status 0; 1 when a file cannot be analysed; 2 for a wrong\n"
-        + "command line; 3 when --require-radius is given and a lane of NEW fails it where OLD\n"
-        + "passed. A file named compare is given as ./compare.\n";
+        + "_diff_LaneN.bmp, or where --pictures or --no-pictures says. Exit status 0; 1 when a\n"
+        + "file cannot be analysed; 2 for a wrong command line; 3 when --require-radius is given\n"
+        + "and a lane of NEW fails it where OLD passed. A file named compare is given as\n"
+        + "./compare.\n";
   }
 
   // The picture of lane beside stem: the stem's own bytes, then "_diff_Lane<k>.bmp".
