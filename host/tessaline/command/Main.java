@@ -5,7 +5,7 @@
 // library's result text, or with --json or --require-radius as the typed analysis; several files, a
 // folder or a batch's option make a batch, which tessaline.command.batch runs in worker processes.
 // Without a file it analyses the sample the jar carries, written into tessaline-sample/ under the
-// current folder.
+// current folder. "compare" as the first argument is the subcommand of Compare.
 
 package tessaline.command;
 
@@ -44,6 +44,10 @@ public final class Main {
    * @param args the command line
    */
   public static void main(String[] args) {
+    // "compare" as the first argument is the subcommand; a file of that name is given as ./compare.
+    if (Compare.asked(args)) {
+      System.exit(Compare.run(java.util.Arrays.copyOfRange(args, 1, args.length)).code());
+    }
     CommandLine.Settings settings = CommandLine.parse(args);
     if (settings.alone() == Option.HELP) {
       System.out.print(CommandLine.usage());
@@ -103,7 +107,7 @@ public final class Main {
   // The folder of --pictures, absolute, made where it is missing (each new folder open to its owner
   // only); null for none. One that is no folder, cannot be made or cannot be written into is a
   // command-line mistake.
-  private static Path pictureFolder(String given) {
+  static Path pictureFolder(String given) {
     if (given == null) return null;
     Path folder;
     try {

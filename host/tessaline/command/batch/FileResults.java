@@ -23,7 +23,7 @@ import tessaline.json.AnalysisJson;
 import tessaline.json.Grade;
 
 /** Makes the results of a batch's files. */
-final class FileResults {
+public final class FileResults {
   private FileResults() {}
 
   /** Makes the result of the file input, the index-th of the batch, from what its analysis gave. */
@@ -167,7 +167,7 @@ final class FileResults {
    * Returns text with each control character (U+0000 to U+001F, U+007F to U+009F) written as
    * {@code \\uXXXX}, so that a file's name can neither end a line early nor steer a terminal.
    */
-  static String printable(String text) {
+  public static String printable(String text) {
     StringBuilder out = new StringBuilder(text.length());
     for (int k = 0; k < text.length(); ++k) {
       char c = text.charAt(k);
