@@ -182,6 +182,7 @@ final class CommandLine {
         .append('\n');
     text.append(synopsis("       tessaline FILE_OR_FOLDER...", Option.Scope.BATCH))
         .append(" [the options above]\n");
+    text.append("       tessaline compare OLD NEW [options]   (tessaline compare --help)\n");
     for (Option option : Option.values()) {
       // --help, which shows this text, needs no form of its own.
       if (option.scope() == Option.Scope.ALONE && option != Option.HELP) {

@@ -41,7 +41,7 @@ enum Option {
                + CommandLine.LONGEST_FILE_TIMEOUT + ", default " + CommandLine.DEFAULT_FILE_TIMEOUT
                + "); the file fails as TIMED_OUT and a new worker takes over"),
   REPORT("--report", "DIR", null, Scope.BATCH,
-         "writes a batch's summary.csv, summary.jsonl and index.html into DIR"),
+         "writes a batch's summary.csv, summary.jsonl, groups.csv and index.html into DIR"),
   FOLLOW_LINKS("--follow-links", null, null, Scope.BATCH,
                "follows links found in the folders to wherever they lead (unsafe on an archive "
                + "others can write to); loops and links into /proc, /sys and /dev stay refused"),
