@@ -766,6 +766,19 @@ def case_jar_command(opts):
     expect_equal(os.listdir(copies), [], "left in the folder of copies")
 
 
+def browser_groups(objects):
+    """What the page's group tables must show, from the files' JSON: {field: {value: [files,
+    analysed, failed, skipped]}}, values in text order."""
+    groups = {}
+    for o in objects:
+        for field, value in o.get("fields", {}).items():
+            row = groups.setdefault(field, {}).setdefault(value if value is not None else "", [0, 0, 0, 0])
+            row[0] += 1
+            name = o.get("error", {}).get("name")
+            row[1 if name is None else 3 if name == "SKIPPED" else 2] += 1
+    return {field: dict(sorted(values.items())) for field, values in groups.items()}
+
+
 def case_page_browser(opts):
     """The report's page in Debian's Chromium, headless: every picture loads, one entry per analysed
     and per failed file with its warnings, the head counts the files of each warning code, the
@@ -796,6 +809,9 @@ def case_page_browser(opts):
                 "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
                 "counts": dict(sorted(counts.items())),
                 "charts": sum(len(o["lanes"]) for o in objects if "error" not in o),
+                "groups": browser_groups(objects),
+                "oneSetting": (lambda best: ["%d/%d/%d" % best[0], best[1]] if best else None)(
+                    one_setting(objects)),
                 "allowed": [os.path.realpath(report), os.path.realpath(inputs)]}
     screenshot = os.path.join(folder, "page.png")
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",

@@ -4,7 +4,8 @@
 // (puppeteer-core), and checks it as a person would look at it: every picture loads once scrolled to
 // (natural width above 0), one entry per analysed and per failed file under the files' names as
 // text, each entry's warning codes and the head's count of files per code as shown, the across-files
-// part names the expected setting per lane, no script runs, and no request goes outside the allowed
+// part names the expected setting per lane, the group tables count each value's files, the one
+// setting for every lane is the expected one, no script runs, and no request goes outside the allowed
 // folders. Every picture is shown at its own pixels (1:1), at a desktop's width and at a phone's
 // (390 CSS pixels), where the page itself never scrolls sideways; every link of the table of
 // contents leads to a part of the page; in print every table and chart the page draws is shown, with
@@ -15,7 +16,9 @@
 //
 // EXPECTED_JSON: {"analysed": N, "failed": N, "files": [names in order],
 //                 "warnings": [[codes] per file in order], "counts": {"code": files},
-//                 "most": {"lane": ["cm/c1/c2", files]}, "charts": N, "allowed": [folders]}
+//                 "most": {"lane": ["cm/c1/c2", files]}, "charts": N, "allowed": [folders],
+//                 "groups": {field: {value: [files, analysed, failed, skipped]}},
+//                 "oneSetting": ["cm/c1/c2", files] or null}
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -83,6 +86,13 @@ try {
         .matchAll(/(\w+) in (\d+) files?/g)].map(m => [m[1], Number(m[2])])),
     scripts: document.scripts.length,
     pwned: typeof window.pwned,
+    groups: Object.fromEntries([...document.querySelectorAll('table.groups')].map(table => [
+      table.dataset.field, Object.fromEntries([...table.querySelectorAll('tr[data-value]')].map(
+          row => [row.dataset.value, ['files', 'analysed', 'failed', 'skipped'].map(
+              name => Number(row.querySelector('td.' + name)?.textContent))]))])),
+    oneSetting: (p => p && p.querySelector('b.setting')
+        ? [p.querySelector('b.setting').textContent, Number(p.querySelector('.count').textContent)]
+        : null)(document.querySelector('p.one-setting')),
     most: Object.fromEntries([...document.querySelectorAll('p.most')].map(p => [
       p.dataset.lane, [p.querySelector('b.setting')?.textContent ?? null,
                        Number((p.textContent.match(/, in (\d+) of/) || [])[1])]])),
@@ -100,6 +110,11 @@ try {
   expect(entries.scripts === 0 && entries.pwned === 'undefined', 'the page runs a script');
   expect(JSON.stringify(entries.most) === JSON.stringify(expected.most),
          `across files: ${JSON.stringify(entries.most)}, not ${JSON.stringify(expected.most)}`);
+  expect(JSON.stringify(entries.groups) === JSON.stringify(expected.groups),
+         `the group tables ${JSON.stringify(entries.groups)}, not ${JSON.stringify(expected.groups)}`);
+  expect(JSON.stringify(entries.oneSetting) === JSON.stringify(expected.oneSetting),
+         `one setting for every lane ${JSON.stringify(entries.oneSetting)}, not ` +
+         `${JSON.stringify(expected.oneSetting)}`);
   for (const url of requests) expect(allowed(url), `a request outside the allowed folders: ${url}`);
 
   // Each picture at its own pixels, in CSS pixels, whatever the width of the page.
