@@ -779,6 +779,37 @@ def browser_groups(objects):
     return {field: dict(sorted(values.items())) for field, values in groups.items()}
 
 
+def browser_expected(objects, allowed):
+    """What the browser test (page.mjs) must find on the page of a report whose summary.jsonl holds
+    objects, each unit over time being one file of its own; the page may refer to the allowed
+    folders."""
+    counts = collections.Counter(w["code"] for o in objects for w in o["warnings"])
+    best = one_setting(objects)
+    return {"analysed": sum(1 for o in objects if "error" not in o),
+            "failed": sum(1 for o in objects if "error" in o),
+            "most": most_error_free(objects),
+            "files": [o["input"] for o in objects],
+            "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
+            "counts": dict(sorted(counts.items())),
+            "charts": sum(len(o["lanes"]) for o in objects if "error" not in o),
+            "groups": browser_groups(objects),
+            "oneSetting": ["%d/%d/%d" % best[0], best[1]] if best else None,
+            "allowed": [os.path.realpath(folder) for folder in allowed]}
+
+
+def run_page_checks(opts, report, expected, screenshot, profile):
+    """Runs page.mjs in Debian's Chromium on the report's page against expected."""
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",
+                                                            "UBSAN_OPTIONS")}
+    env.update(NODE_PATH=os.path.join(HERE, "node_modules"))
+    browser = subprocess.run([opts.node, os.path.join(HERE, "page.mjs"), opts.chromium,
+                              os.path.join(report, "index.html"), json.dumps(expected), screenshot,
+                              profile],
+                             env=env, capture_output=True, encoding="utf-8", timeout=120)
+    print(browser.stdout, end="")
+    expect_equal(browser.returncode, 0, "the browser's checks:\n%s" % browser.stderr)
+
+
 def case_page_browser(opts):
     """The report's page in Debian's Chromium, headless: every picture loads, one entry per analysed
     and per failed file with its warnings, the head counts the files of each warning code, the
@@ -803,26 +834,11 @@ def case_page_browser(opts):
                          r"(?<day>[^/]+)/(?<unit>[^/]+)\.txt"], folder)
     expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
     objects = read_jsonl(os.path.join(report, "summary.jsonl"))
-    counts = collections.Counter(w["code"] for o in objects for w in o["warnings"])
-    expected = {"analysed": len(names) + 2, "failed": 1, "most": most_error_free(objects),
-                "files": [o["input"] for o in objects],
-                "warnings": [[w["code"] for w in o["warnings"]] for o in objects],
-                "counts": dict(sorted(counts.items())),
-                "charts": sum(len(o["lanes"]) for o in objects if "error" not in o),
-                "groups": browser_groups(objects),
-                "oneSetting": (lambda best: ["%d/%d/%d" % best[0], best[1]] if best else None)(
-                    one_setting(objects)),
-                "allowed": [os.path.realpath(report), os.path.realpath(inputs)]}
+    expected = browser_expected(objects, [report, inputs])
+    expect_equal((expected["analysed"], expected["failed"]), (len(names) + 2, 1),
+                 "the archive's analysed and failed files")
     screenshot = os.path.join(folder, "page.png")
-    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS",
-                                                            "UBSAN_OPTIONS")}
-    env.update(NODE_PATH=os.path.join(HERE, "node_modules"))
-    browser = subprocess.run([opts.node, os.path.join(HERE, "page.mjs"), opts.chromium,
-                              os.path.join(report, "index.html"), json.dumps(expected), screenshot,
-                              os.path.join(folder, "profile")],
-                             env=env, capture_output=True, encoding="utf-8", timeout=120)
-    print(browser.stdout, end="")
-    expect_equal(browser.returncode, 0, "the browser's checks:\n%s" % browser.stderr)
+    run_page_checks(opts, report, expected, screenshot, os.path.join(folder, "profile"))
     from PIL import Image
     shot = Image.open(screenshot).convert("RGB")
     colours = shot.getcolors(maxcolors=1 << 20)
@@ -1026,6 +1042,12 @@ def case_over_time(opts):
     expect_equal(expected_turned, [("st1, u1", 0), ("st2, u1", 0)], "the archive's own answer")
     expect(page.index('id="turned-failing"') < page.index('class="unit"'),
            "the lanes that turned to failing stand before the units")
+    # The same in a real browser: the lanes that turned to failing, listed before the units.
+    expected = browser_expected(objects, [os.path.join(folder, "rep"), os.path.join(folder, "arch")])
+    expected.update(charts=sum(len(lanes) for lanes in units.values()),
+                    turned=[list(t) for t in expected_turned])
+    run_page_checks(opts, os.path.join(folder, "rep"), expected, os.path.join(folder, "page.png"),
+                    os.path.join(folder, "profile"))
 
     # Without the fields it needs, the part says which --fields gives it.
     for what, args in (("no fields", []), ("a day alone", ["--fields", r"[^/]+/(?<day>[^/]+)/.*"]),

@@ -5,7 +5,8 @@
 // (natural width above 0), one entry per analysed and per failed file under the files' names as
 // text, each entry's warning codes and the head's count of files per code as shown, the across-files
 // part names the expected setting per lane, the group tables count each value's files, the one
-// setting for every lane is the expected one, no script runs, and no request goes outside the allowed
+// setting for every lane is the expected one, the lanes turned to failing are listed before the
+// units over time, no script runs, and no request goes outside the allowed
 // folders. Every picture is shown at its own pixels (1:1), at a desktop's width and at a phone's
 // (390 CSS pixels), where the page itself never scrolls sideways; every link of the table of
 // contents leads to a part of the page; in print every table and chart the page draws is shown, with
@@ -18,7 +19,8 @@
 //                 "warnings": [[codes] per file in order], "counts": {"code": files},
 //                 "most": {"lane": ["cm/c1/c2", files]}, "charts": N, "allowed": [folders],
 //                 "groups": {field: {value: [files, analysed, failed, skipped]}},
-//                 "oneSetting": ["cm/c1/c2", files] or null}
+//                 "oneSetting": ["cm/c1/c2", files] or null,
+//                 "turned": [[unit, lane]] (optional: the lanes listed as turned to failing)}
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -90,6 +92,11 @@ try {
       table.dataset.field, Object.fromEntries([...table.querySelectorAll('tr[data-value]')].map(
           row => [row.dataset.value, ['files', 'analysed', 'failed', 'skipped'].map(
               name => Number(row.querySelector('td.' + name)?.textContent))]))])),
+    turned: [...document.querySelectorAll('#turned-failing li[data-unit]')].map(
+        li => [li.dataset.unit, Number(li.dataset.lane)]),
+    turnedFirst: (t => !!t && [...document.querySelectorAll('section.unit')].every(
+        unit => t.compareDocumentPosition(unit) & Node.DOCUMENT_POSITION_FOLLOWING))(
+        document.getElementById('turned-failing')),
     oneSetting: (p => p && p.querySelector('b.setting')
         ? [p.querySelector('b.setting').textContent, Number(p.querySelector('.count').textContent)]
         : null)(document.querySelector('p.one-setting')),
@@ -112,6 +119,12 @@ try {
          `across files: ${JSON.stringify(entries.most)}, not ${JSON.stringify(expected.most)}`);
   expect(JSON.stringify(entries.groups) === JSON.stringify(expected.groups),
          `the group tables ${JSON.stringify(entries.groups)}, not ${JSON.stringify(expected.groups)}`);
+  if (expected.turned !== undefined) {
+    expect(JSON.stringify(entries.turned) === JSON.stringify(expected.turned),
+           `the lanes turned to failing ${JSON.stringify(entries.turned)}, not ` +
+           `${JSON.stringify(expected.turned)}`);
+    expect(entries.turnedFirst, 'the lanes turned to failing do not stand before the units');
+  }
   expect(JSON.stringify(entries.oneSetting) === JSON.stringify(expected.oneSetting),
          `one setting for every lane ${JSON.stringify(entries.oneSetting)}, not ` +
          `${JSON.stringify(expected.oneSetting)}`);
