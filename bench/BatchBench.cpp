@@ -38,6 +38,9 @@ constexpr double kMinOfHand = 0.9;         // where N JVMs by hand fall short of
 constexpr double kMaxOneJobRatio = 1.5;    // 1 job's time / the same files one by one in one JVM
 constexpr int kSmallFolders = 100;
 constexpr int kSmallPerFolder = 100;       // 10,000 small files in all
+constexpr int kPageFolders = 10;           // of them, the 1,000 files of the page's look
+constexpr int kPageRuns = 3;               // loads of the page; the median is reported
+constexpr double kMaxPageLoadSeconds = 2.0;  // a 1,000-file page to its load event
 constexpr int kSmallSide = 8;              // CM x C1 settings of a small file, one C2
 constexpr double kMaxCoordinatorMiB = 128;
 constexpr const char* kCoordinatorHeap = "-Xmx32m";
@@ -319,6 +322,42 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
                 static_cast<double>(memory.peakKiB) / 1024.0);
   }
 
+  // A report page of 1,000 of those files, opened in Chromium to its load event.
+  const std::string pageReport = dir + "/batch-page-report";
+  std::vector<std::string> pageArgs = {TESSALINE_BENCH_JAVA, "-Djava.library.path=" TESSALINE_BENCH_LIBRARY_DIR,
+                                       "-cp", TESSALINE_BENCH_HOST_JAR, "Tessaline"};
+  for (int d = 0; d < kPageFolders; ++d) pageArgs.push_back(small + "/d" + std::to_string(100 + d));
+  pageArgs.insert(pageArgs.end(), {"--jobs", std::to_string(cores), "--report", pageReport});
+  std::string pageFailure = memory.failure.empty() ? fRun(pageArgs, "/dev/null", timeoutSeconds).failure
+                                                   : "no small files";
+  std::vector<double> loads;
+  const std::string loadOut = dir + "/page-load.txt";
+  for (int k = 0; k < kPageRuns && pageFailure.empty(); ++k) {
+    const Run load = fRun({TESSALINE_BENCH_NODE, TESSALINE_BENCH_PAGE_SCRIPT, TESSALINE_BENCH_NODE_MODULES,
+                           TESSALINE_BENCH_CHROMIUM, pageReport + "/index.html", dir + "/page-profile"},
+                          loadOut.c_str(), timeoutSeconds);
+    double seconds = -1;
+    std::FILE* in = std::fopen(loadOut.c_str(), "r");
+    if (in != nullptr) {
+      if (std::fscanf(in, "%lf", &seconds) != 1) seconds = -1;
+      std::fclose(in);
+    }
+    if (!load.failure.empty() || seconds < 0) {
+      pageFailure = "the page in Chromium (node, chromium, puppeteer-core): " +
+                    (load.failure.empty() ? std::string("no time") : load.failure) + " " + load.err;
+    } else {
+      loads.push_back(seconds);
+    }
+  }
+  if (!pageFailure.empty()) {
+    std::printf("batch page     failed: %s\n", pageFailure.c_str());
+    ++failed;
+  } else {
+    std::printf("batch page: the report page of %d small files opened in Chromium, headless, to its load "
+                "event in %.3f s (median of %d)\n",
+                kPageFolders * kSmallPerFolder, fMedianOf(loads), kPageRuns);
+  }
+
   std::printf("\nBatch targets\n");
   for (std::size_t j = 1; j < jobCounts.size(); ++j) {
     if (jobCounts[j] * 2 > cores) continue;
@@ -345,9 +384,16 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
     std::printf("  %s  batch memory    coordinator peak MiB    %6.1f  (< %.0f)\n",
                 fVerdictOf(mib < kMaxCoordinatorMiB, &failed), mib, kMaxCoordinatorMiB);
   }
+  if (pageFailure.empty()) {
+    std::printf("  %s  batch page      seconds to load        %6.2f  (<= %.1f)\n",
+                fVerdictOf(fMedianOf(loads) <= kMaxPageLoadSeconds, &failed), fMedianOf(loads),
+                kMaxPageLoadSeconds);
+  }
 
   if (!keep) {
-    for (const std::string& path : {folder, small, report}) fRemoveTree(path);
+    for (const std::string& path : {folder, small, report, pageReport, dir + "/page-profile", loadOut}) {
+      fRemoveTree(path);
+    }
   }
   return failed;
 }
