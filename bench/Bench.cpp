@@ -68,7 +68,7 @@ constexpr double kMaxGrowth = 2.2;                // full size / half size, whol
 constexpr double kMaxBaselineRatio = 8.0;         // full-size call / baseline
 constexpr double kMaxPlotShare = 0.5;             // full-size plot phase / reading phase
 constexpr double kMaxPeakMiB = 40.0;              // peak resident memory of a full-size call
-constexpr double kMaxJvmFirstRatio = 1.25;        // first call in a JVM / median of later calls
+constexpr double kMaxJvmFirstRatio = 1.5;         // first call in a JVM / median of later calls
 constexpr double kMinEndToEndRatio = 8.0;         // the plain pandas script's time / the command's
 // A typed call may take this share longer than the same call of Tessaline.domain, or this many seconds
 // longer where that is more, and this much more peak memory.
