@@ -1272,9 +1272,12 @@ def case_bad_pictures_and_fields(opts):
     eyefiles.write(os.path.join(folder, "in", "g.txt"), 661)
     with open(os.path.join(folder, "plain.txt"), "w") as f:
         f.write("not a folder\n")
+    os.symlink("missing", os.path.join(folder, "nowhere-link"))  # a link to nothing, inside the folder
     cases = [(["--pictures", "p", "--no-pictures"], "--pictures and --no-pictures"),
              (["--pictures", "plain.txt"], "plain.txt is not one"),
              (["--pictures", "plain.txt/sub"], "cannot make the folder plain.txt/sub"),
+             (["--pictures", ""], "--pictures takes a folder, not an empty name"),
+             (["--pictures", "nowhere-link"], "is a link to nothing, or a loop"),
              (["--fields", "(?<station>x"], "Unclosed group near index"),
              (["--fields", "(?<lane>.*)"], "the group lane has the name of a column"),
              (["--fields", "(?x)(?<a>.*) # (?<b>y)\n"], "cannot tell the named groups")]

@@ -105,58 +105,48 @@ public final class Main {
   }
 
   // The folder of --pictures, absolute, made where it is missing (each new folder open to its owner
-  // only); null for none. One that is no folder, cannot be made or cannot be written into is a
-  // command-line mistake.
+  // only); null for none. See outputFolder for what is a command-line mistake.
   static Path pictureFolder(String given) {
-    if (given == null) return null;
-    Path folder;
+    return given == null ? null : outputFolder("--pictures", given, true);
+  }
+
+  // The folder of --report as given, made where it is missing; null for none. See outputFolder.
+  private static String reportFolder(String given) {
+    if (given != null) outputFolder("--report", given, false);
+    return given;
+  }
+
+  // Returns the folder given to option, absolute and normalised, made where it is missing (each new
+  // folder open to its owner only where ownerOnly). An empty name, no path, a link to nothing or a
+  // loop of links, a file, a folder that cannot be made or one that cannot be written into is a
+  // command-line mistake, which ends the process with the usage status.
+  private static Path outputFolder(String option, String given, boolean ownerOnly) {
+    if (given.isEmpty()) CommandLine.fail(option + " takes a folder, not an empty name");
+    Path folder = null;
     try {
       folder = Path.of(given).toAbsolutePath().normalize();
     } catch (InvalidPathException notAPath) {
-      CommandLine.fail("--pictures takes a folder: " + given + " is no path");
-      return null;
-    }
-    if (Files.exists(folder) && !Files.isDirectory(folder)) {
-      CommandLine.fail("--pictures takes a folder: " + given + " is not one");
-    }
-    try {
-      Making.makeFolders(folder);
-    } catch (IOException | RuntimeException e) {
-      CommandLine.fail("--pictures: cannot make the folder " + given + ": " + Batch.reason(e));
-    }
-    if (!Files.isWritable(folder) || !Files.isExecutable(folder)) {
-      CommandLine.fail("--pictures: cannot write into the folder " + given);
-    }
-    return folder;
-  }
-
-  // The folder of --report as given, made where it is missing; null for none. An empty name, a file,
-  // a link to nothing or a loop of links, a folder that cannot be made or written into is a
-  // command-line mistake.
-  private static String reportFolder(String given) {
-    if (given == null) return null;
-    if (given.isEmpty()) CommandLine.fail("--report takes a folder, not an empty name");
-    Path folder = null;
-    try {
-      folder = Path.of(given).toAbsolutePath();
-    } catch (InvalidPathException notAPath) {
-      CommandLine.fail("--report takes a folder: " + given + " is no path");
+      CommandLine.fail(option + " takes a folder: " + given + " is no path");
     }
     if (Files.isSymbolicLink(folder) && !Files.exists(folder)) {
-      CommandLine.fail("--report takes a folder: " + given + " is a link to nothing, or a loop");
+      CommandLine.fail(option + " takes a folder: " + given + " is a link to nothing, or a loop");
     }
     if (Files.exists(folder) && !Files.isDirectory(folder)) {
-      CommandLine.fail("--report takes a folder: " + given + " is not one");
+      CommandLine.fail(option + " takes a folder: " + given + " is not one");
     }
     try {
-      Files.createDirectories(folder);
+      if (ownerOnly) {
+        Making.makeFolders(folder);
+      } else {
+        Files.createDirectories(folder);
+      }
     } catch (IOException | RuntimeException e) {
-      CommandLine.fail("--report: cannot make the folder " + given + ": " + Batch.reason(e));
+      CommandLine.fail(option + ": cannot make the folder " + given + ": " + Batch.reason(e));
     }
     if (!Files.isWritable(folder) || !Files.isExecutable(folder)) {
-      CommandLine.fail("--report: cannot write into the folder " + given);
+      CommandLine.fail(option + ": cannot write into the folder " + given);
     }
-    return given;
+    return folder;
   }
 
   /**
