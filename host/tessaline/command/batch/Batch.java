@@ -406,7 +406,8 @@ public final class Batch {
                r.analysed() ? Groups.State.ANALYSED
                    : files.get(r.index()).skipped() != null ? Groups.State.SKIPPED
                    : print ? Groups.State.FAILED : Groups.State.NOT_ANALYSED,
-               r.failingLanes(), r.radii(), r.smallestMargins(), r.lanes(), r.commonSetting());
+               History.failingLanes(r.measures()), History.radii(r.measures()),
+               History.smallestMargins(r.measures()), r.lanes(), r.commonSetting());
     if (r.analysed() && report != null) {
       history.add(r.index(), files.get(r.index()).path(), r.fieldValues(), r.fileDate(),
                   r.measures(), r.lanes());

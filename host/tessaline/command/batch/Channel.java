@@ -10,8 +10,7 @@
 // its index and whether it was analysed, its four texts (each as its length in bytes and its bytes
 // in UTF-8, since writeUTF holds 64 KiB at most), the lanes failing the grade, the three plotted
 // counts, per lane whether it has data and then its best setting and its rows of zeros, and the
-// number of its warnings and each one's code (writeUTF); then its common setting, a bit per lane
-// failing the grade, and per lane its radius and smallest margin (ints, -1 for none); then the name
+// number of its warnings and each one's code (writeUTF); then its common setting (an int); the name
 // of its error (writeUTF, empty for an analysed file), the number of its field values and each one (a
 // boolean whether it is there, then writeUTF), its date as a long and its measures (their number,
 // then each as an int).
@@ -85,11 +84,6 @@ final class Channel {
     out.writeInt(result.warnings().size());
     for (String code : result.warnings()) out.writeUTF(code);
     out.writeInt(result.commonSetting());
-    out.writeInt(result.failingLanes());
-    for (int lane = 0; lane < EyeMonitor.LANES; ++lane) {
-      out.writeInt(result.radii()[lane]);
-      out.writeInt(result.smallestMargins()[lane]);
-    }
     out.writeUTF(result.error());
     out.writeInt(result.fieldValues().length);
     for (String value : result.fieldValues()) {
@@ -120,13 +114,6 @@ final class Channel {
     List<String> warnings = new ArrayList<>();
     for (int k = in.readInt(); k > 0; --k) warnings.add(in.readUTF());
     int common = in.readInt();
-    int failingLanes = in.readInt();
-    int[] radii = new int[EyeMonitor.LANES];
-    int[] margins = new int[EyeMonitor.LANES];
-    for (int lane = 0; lane < EyeMonitor.LANES; ++lane) {
-      radii[lane] = in.readInt();
-      margins[lane] = in.readInt();
-    }
     String error = in.readUTF();
     String[] values = new String[count(in)];
     for (int k = 0; k < values.length; ++k) values[k] = in.readBoolean() ? readText(in) : null;
@@ -134,8 +121,7 @@ final class Channel {
     int[] measures = new int[count(in)];
     for (int k = 0; k < measures.length; ++k) measures[k] = in.readInt();
     return new FileResult(index, analysed, texts[0], texts[1], texts[2], texts[3], failing,
-                          plotted, lanes, warnings, common, failingLanes, radii, margins, error,
-                          values, fileDate, measures);
+                          plotted, lanes, warnings, common, error, values, fileDate, measures);
   }
 
   // A count of what follows, which cannot be below 0 nor above what a result holds.

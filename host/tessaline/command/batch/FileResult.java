@@ -3,9 +3,9 @@
 // What a batch keeps of one file: the texts made from its analysis (the line for standard output,
 // the JSON object, the rows of summary.csv, the entry of index.html), and the few numbers the
 // "across files" part of the report counts, with the codes of its warnings, and what the report's
-// groups count of it (its common setting, the lanes failing the grade, each lane's radius and
-// smallest margin), and what the page counts and follows over time (its error's name, its fields,
-// its date, each lane's radius, margins and grade). Data only: FileResults makes it, Channel carries
+// groups count of it (its common setting), and what the page counts, groups and follows over time
+// (its error's name, its fields, its date, each lane's radius, margins and grade, from which the
+// groups take the lanes failing the grade, the radii and the smallest margins). Data only: FileResults makes it, Channel carries
 // it from a worker to the coordinator.
 
 package tessaline.command.batch;
@@ -30,9 +30,6 @@ import tessaline.command.report.LaneMarks;
  * @param warnings the codes of the file's warnings, in their order, for the page's counts
  * @param commonSetting the file's setting error-free on all its lanes at once (the answer's
  *     commonSetting) as {@code cm << 16 | c1 << 8 | c2}, or {@link LaneMarks#NO_BEST}
- * @param failingLanes a bit per lane (1 << lane) that fails the grade, for the report's groups
- * @param radii per lane (0 to 3) the best setting's radius, or -1 for a lane without one
- * @param smallestMargins per lane the least of the best setting's six margins, or -1 without one
  * @param error the name of the file's error (as in the JSON's {@code error.name}), empty when it
  *     was analysed; the page counts its failed files by it
  * @param fieldValues the values of the fields of --fields, in the order of their names, null where
@@ -43,19 +40,11 @@ import tessaline.command.report.LaneMarks;
  */
 public record FileResult(int index, boolean analysed, String line, String json, String csv,
                          String html, int lanesFailing, int[] plotted, LaneMarks[] lanes,
-                         List<String> warnings, int commonSetting, int failingLanes, int[] radii,
-                         int[] smallestMargins, String error, String[] fieldValues, long fileDate,
-                         int[] measures) {
+                         List<String> warnings, int commonSetting, String error,
+                         String[] fieldValues, long fileDate, int[] measures) {
   /** Makes a result with an unmodifiable copy of the warnings. */
   public FileResult {
     warnings = List.copyOf(warnings);
-  }
-
-  /** A value per lane, each -1: no radius, no margin. */
-  static int[] noLaneValues() {
-    int[] values = new int[EyeMonitor.LANES];
-    java.util.Arrays.fill(values, -1);
-    return values;
   }
 
   /** The number of chars this result holds in its texts, for the coordinator's bound on them. */

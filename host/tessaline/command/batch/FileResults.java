@@ -13,7 +13,6 @@ import tessaline.Analysis;
 import tessaline.BestSetting;
 import tessaline.EyeMonitor;
 import tessaline.LaneAnalysis;
-import tessaline.Margins;
 import tessaline.Margin;
 import tessaline.command.report.History;
 import tessaline.command.report.LaneMarks;
@@ -35,19 +34,9 @@ public final class FileResults {
     List<AnalysisJson.Note> notes = AnalysisJson.notes(analysis.warnings(), request);
     LaneMarks[] lanes = new LaneMarks[EyeMonitor.LANES];
     int failing = 0;
-    int failingLanes = 0;
-    int[] radii = new int[EyeMonitor.LANES];
-    int[] margins = new int[EyeMonitor.LANES];
-    java.util.Arrays.fill(radii, -1);
-    java.util.Arrays.fill(margins, -1);
     for (LaneAnalysis lane : analysis.lanes()) {
       lanes[lane.lane()] = LaneMarks.of(lane);
-      if (making.grade().isPresent() && !making.grade().get().passes(lane)) {
-        ++failing;
-        failingLanes |= 1 << lane.lane();
-      }
-      if (lane.best().isPresent()) radii[lane.lane()] = lane.best().get().radius();
-      lane.margins().ifPresent(m -> margins[lane.lane()] = smallest(m));
+      if (making.grade().isPresent() && !making.grade().get().passes(lane)) ++failing;
     }
     int common = analysis.commonSetting().map(b -> LaneMarks.pack(b.setting()))
         .orElse(LaneMarks.NO_BEST);
@@ -61,7 +50,7 @@ public final class FileResults {
                                  : "",
                           failing, new int[] {analysis.plottedCm(), analysis.plottedC1(),
                                               analysis.plottedC2()}, lanes, codes(notes), common,
-                          failingLanes, radii, margins, "",
+                          "",
                           request.fields().values().toArray(new String[0]),
                           analysis.fileDate().map(d -> d.toInstant().toEpochMilli())
                               .orElse(Long.MIN_VALUE),
@@ -78,8 +67,7 @@ public final class FileResults {
     return new FileResult(index, false, printable(input.path()) + ": skipped, "
                           + printable(input.skipped()), failed.json(), failed.csv(),
                           failed.html(), 0, failed.plotted(), failed.lanes(), failed.warnings(),
-                          failed.commonSetting(), failed.failingLanes(), failed.radii(),
-                          failed.smallestMargins(), failed.error(), failed.fieldValues(),
+                          failed.commonSetting(), failed.error(), failed.fieldValues(),
                           failed.fileDate(), failed.measures());
   }
 
@@ -104,7 +92,7 @@ public final class FileResults {
                                                           failed.message(), failed.detail(), notes)
                                  : "",
                           0, new int[3], new LaneMarks[EyeMonitor.LANES], codes(notes),
-                          LaneMarks.NO_BEST, 0, FileResult.noLaneValues(), FileResult.noLaneValues(),
+                          LaneMarks.NO_BEST,
                           failed.error(), request.fields().values().toArray(new String[0]),
                           Long.MIN_VALUE, none());
   }
@@ -135,12 +123,6 @@ public final class FileResults {
   }
 
   // The least of the six margins, in settings.
-  private static int smallest(Margins m) {
-    return Math.min(Math.min(Math.min(m.cmLower().settings(), m.cmHigher().settings()),
-                             Math.min(m.c1Lower().settings(), m.c1Higher().settings())),
-                    Math.min(m.c2Lower().settings(), m.c2Higher().settings()));
-  }
-
   // The codes of the notes, in their order.
   private static List<String> codes(List<AnalysisJson.Note> notes) {
     return notes.stream().map(AnalysisJson.Note::code).toList();

@@ -205,10 +205,38 @@ public final class History {
 
   // The smallest of a lane's six margins in a capture, or NONE.
   private static int smallestMargin(Capture c, int lane) {
-    if (c.measures[lane * MEASURES] == NONE) return NONE;
-    int least = Integer.MAX_VALUE;
-    for (int m = 1; m <= 6; ++m) least = Math.min(least, c.measures[lane * MEASURES + m]);
+    return smallestMargin(c.measures, lane);
+  }
+
+  /** Per lane of a file's measures the radius of its best setting, NONE without one. */
+  public static int[] radii(int[] measures) {
+    int[] radii = new int[LANES];
+    for (int lane = 0; lane < LANES; ++lane) radii[lane] = measures[lane * MEASURES];
+    return radii;
+  }
+
+  /** Per lane of a file's measures the smallest of its six margins, NONE without a best setting. */
+  public static int[] smallestMargins(int[] measures) {
+    int[] least = new int[LANES];
+    for (int lane = 0; lane < LANES; ++lane) least[lane] = smallestMargin(measures, lane);
     return least;
+  }
+
+  // The smallest of a lane's six margins in a file's measures, or NONE without a best setting.
+  private static int smallestMargin(int[] measures, int lane) {
+    if (measures[lane * MEASURES] == NONE) return NONE;
+    int least = Integer.MAX_VALUE;
+    for (int m = 1; m <= 6; ++m) least = Math.min(least, measures[lane * MEASURES + m]);
+    return least;
+  }
+
+  /** A bit per lane (1 << lane) of a file's measures whose lane fails the grade. */
+  public static int failingLanes(int[] measures) {
+    int bits = 0;
+    for (int lane = 0; lane < LANES; ++lane) {
+      if (measures[lane * MEASURES + 8] == 1 && measures[lane * MEASURES + 7] == 0) bits |= 1 << lane;
+    }
+    return bits;
   }
 
   // The chart of a lane's radius and smallest margin by capture: an SVG of 220 by 90 pixels, a

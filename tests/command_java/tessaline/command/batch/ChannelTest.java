@@ -38,20 +38,17 @@ class ChannelTest {
                      new LaneMarks[] {marks(5 << 16 | 7 << 8 | 2, 1), null,
                                       marks(LaneMarks.NO_BEST, 2), null},
                      List.of("BYTE_ORDER_MARK", "FIELDS_NOT_MATCHED"),
-                     5 << 16 | 7 << 8 | 2, 0b0001, new int[] {9, -1, 4, -1},
-                     new int[] {0, -1, 1, -1}, "",
+                     5 << 16 | 7 << 8 | 2, "",
                      new String[] {"station01", null, "2027-01-15"}, 1_800_000_000_123L,
                      new int[] {9, 3, 2, 1, 0, 4, 5, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, 0}),
       new FileResult(41, false, "Jos\u00e9_\u4e2d_\ud83d\ude00.txt: failed, No data to process",
                      "", "", "", 0, new int[3], new LaneMarks[4], List.of("NO_FINAL_LINE_END"),
-                     LaneMarks.NO_BEST, 0, new int[] {-1, -1, -1, -1}, new int[] {-1, -1, -1, -1},
-                     "NO_DATA", new String[0], Long.MIN_VALUE, new int[0]),
+                     LaneMarks.NO_BEST, "NO_DATA", new String[0], Long.MIN_VALUE, new int[0]),
       new FileResult(7, true, "x".repeat(70_000) + "\ud83d\ude00", "\u0000", "y\r\n".repeat(30_000),
                      "\u00e9".repeat(40_000), 4, new int[] {1, 1, 1},
                      new LaneMarks[] {marks(0, 3), marks(15 << 16 | 15 << 8 | 6, 4), marks(1, 5),
                                       marks(LaneMarks.NO_BEST, 6)}, List.of(),
-                     3 << 16 | 4 << 8 | 1, 0b1010, new int[] {0, 15, 7, -1},
-                     new int[] {2, 0, 3, -1}, "WORKER_ENDED",
+                     3 << 16 | 4 << 8 | 1, "WORKER_ENDED",
                      new String[] {"\u00e9".repeat(30_000)}, -1L, new int[36]));
 
   @Test
@@ -72,9 +69,6 @@ class ChannelTest {
       assertArrayEquals(expected.plotted(), read.plotted(), what);
       assertEquals(expected.warnings(), read.warnings(), what);
       assertEquals(expected.commonSetting(), read.commonSetting(), what);
-      assertEquals(expected.failingLanes(), read.failingLanes(), what);
-      assertArrayEquals(expected.radii(), read.radii(), what);
-      assertArrayEquals(expected.smallestMargins(), read.smallestMargins(), what);
       assertEquals(expected.error(), read.error(), what);
       assertArrayEquals(expected.fieldValues(), read.fieldValues(), what);
       assertEquals(expected.fileDate(), read.fileDate(), what);
