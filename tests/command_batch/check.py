@@ -10,6 +10,7 @@ worker of a file whose path holds "kill-me" and slows one whose path holds "slow
     check.py CASE --java JAVA --host-jar JAR --jar TESSALINE_JAR --libdir DIR --library LIB
              --shim LIB --node NODE --chromium CHROMIUM --fixtures DIR --readme README.md --work DIR
 """
+import argparse
 import collections
 import csv
 import html
@@ -23,6 +24,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import tempfile
 import sys
 import time
 import uuid
@@ -1448,8 +1450,26 @@ def case_read_only_archive(opts):
         print("SKIPPED: " + reason)
         return
     prefix, uid = user
-    folder = fresh_folder(opts, "read_only_archive")
+    # The other user must reach the archive, the jar and the library: a folder of the system's
+    # temporary folder, since the build folder may lie in a checkout only its owner may enter.
+    folder = tempfile.mkdtemp(prefix="tessaline-read-only-")
+    try:
+        read_only_archive(opts, prefix, uid, folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def read_only_archive(opts, prefix, uid, folder):
+    """The checks of case_read_only_archive, as the user uid (through prefix), in folder."""
     os.chmod(folder, 0o755)
+    tools = os.path.join(folder, "tools")
+    os.makedirs(tools)
+    shutil.copyfile(opts.host_jar, os.path.join(tools, os.path.basename(opts.host_jar)))
+    shutil.copyfile(opts.library, os.path.join(tools, os.path.basename(opts.library)))
+    for name in os.listdir(tools):
+        os.chmod(os.path.join(tools, name), 0o644)
+    opts = argparse.Namespace(**dict(vars(opts), libdir=tools,
+                                     host_jar=os.path.join(tools, os.path.basename(opts.host_jar))))
     archive = os.path.join(folder, "archive")
     files = station_archive(archive, stations=2, days=2, units=2)
     for root, dirs, names in os.walk(archive):
