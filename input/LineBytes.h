@@ -7,6 +7,11 @@
 // input/Parser.cpp). The classifier has two variants, SSE2 and plain words; each build uses the one its
 // instruction set allows (fSortBlock), and the plain words compile in every build, so that the tests of
 // a build with SSE2 hold both to the same answers.
+//
+// The wide tricks, for x86 processors with the 64-byte registers and their byte instructions (AVX-512
+// with VBMI2), which a build for x86 compiles whatever its own instruction set and the parser uses only
+// after asking the processor (fWideBytesHere): sorting 64 bytes at once, and reading all the fields of
+// a line of fewer than 64 characters, eight at a time, without a step per field.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +19,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+// The wide tricks need the GNU compilers' per-function instruction sets and processor checks.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TESSALINE_WIDE_BYTES 1
+#include <immintrin.h>
 #endif
 
 constexpr std::size_t kWordBytes = 8;    // bytes of a word; a field of up to this many digits is read at once
@@ -150,3 +161,113 @@ inline int fCountBits(std::uint64_t word) {
   return fCountBitsSteps(word);
 #endif
 }
+
+#if defined(TESSALINE_WIDE_BYTES)
+// GCC 12 takes the placeholder operand inside its own wide intrinsics for a value used uninitialized.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+constexpr std::size_t kChunkBytesWide = 64;  // bytes the wide tricks look at at once
+constexpr std::size_t kSlotGroup = 8;        // fields fLineValuesWide reads in one register
+
+// The instruction sets the wide tricks use: 64-byte registers with byte masks, byte permutations and
+// byte compression.
+#define TESSALINE_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")))
+
+// Says whether this processor (and its system, which must save the wide registers) runs the wide
+// instructions.
+inline bool fWideBytesHere() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("avx512vbmi2");
+}
+
+// The 64 bits of kChunkBytesWide bytes at text, bit j for text[j]: commas, line feeds, and the bytes
+// that are neither a digit nor a comma, as fSortBlock gives them for each sixteen.
+struct ChunkBytes {
+  std::uint64_t commas;
+  std::uint64_t feeds;
+  std::uint64_t other;
+};
+
+// Sorts the kChunkBytesWide bytes at text as fSortBlockSse2 sorts sixteen, all 64 in one register: each
+// comparison gives its 64 bits at once. A byte is a digit when it is '0' or above and its offset from
+// '0' is 9 or below (bytes below '0' wrap around to 0xD0 and more).
+TESSALINE_WIDE_TARGET inline ChunkBytes fSortChunkWide(const char* text) {
+  const __m512i bytes = _mm512_loadu_si512(text);
+  const std::uint64_t digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')),
+                                                      _mm512_set1_epi8(9));
+  const std::uint64_t commas = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(','));
+  const ChunkBytes sorted = {commas, _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')), ~(digits | commas)};
+  return sorted;
+}
+
+// The byte tables of fLineValuesWide: the byte numbers 0..63; for each byte k of a group's slots its
+// field in the group (k / 8) and its place in the field's slot less eight (k % 8 - 8); and for each byte
+// the one before it (0 for byte 0).
+struct WideTables {
+  char numbers[kChunkBytesWide], fieldOfByte[kChunkBytesWide], placeOfByte[kChunkBytesWide],
+      previous[kChunkBytesWide];
+};
+constexpr WideTables fMakeWideTables() {
+  WideTables tables = {};
+  for (int k = 0; k < static_cast<int>(kChunkBytesWide); ++k) {
+    tables.numbers[k] = static_cast<char>(k);
+    tables.fieldOfByte[k] = static_cast<char>(k / 8);
+    tables.placeOfByte[k] = static_cast<char>(k % 8 - 8);
+    tables.previous[k] = static_cast<char>(k == 0 ? 0 : k - 1);
+  }
+  return tables;
+}
+alignas(64) inline constexpr WideTables kWideTables = fMakeWideTables();
+
+// Reads the fields of the line at text (fewer than kChunkBytesWide characters of digits and commas; 64
+// bytes from text may be read) whose ends `ends` marks (bit j for a field that ends before text[j]: its
+// comma, or the end of the line), groups * kSlotGroup of them, into values; returns false, with values
+// unspecified, when one of the first `positions` fields is empty, has more than kWordBytes digits or is
+// missing (the line has fewer fields: past the last end, a field's start lies after its stop).
+// Fields beyond the last end read as 0. All in registers, for each field f at once:
+// - compressing the byte numbers 0..63 by `ends` lists where each field stops (its end), and the list
+//   moved up by one entry, plus one, where each starts (0 for the first);
+// - each group of eight fields becomes eight slots of eight bytes, slot f byte j taken from text[stop
+//   - 8 + j], and kept only where that is at or after the field's start: the field's digits stand at
+//   the top of its slot, units last, with zero bytes below, as in fDigitWordValue;
+// - the digits are added up as there, in pairs (maddubs by 10 and 1), fours (madd by 100 and 1), and
+//   the two fours of each slot, 0..9999 each, by a multiplication of 64-bit halves by 10000.
+//   "12,345,6" (ends 0b1_0010_0100: bits 2, 6, 8): stops 2 6 8, starts 0 3 7, lengths 2 3 1;
+//   slot 0 bytes text[-6..1] kept from 0 on: 0 0 0 0 0 0 1 2 -> pairs 0 0 0 12 -> 0 12 -> 12;
+//   slot 1: text[-2..5] kept from 3 on: 0 0 0 0 0 3 4 5 -> 0 0 3 45 -> 0 345 -> 345; slot 2: 6.
+TESSALINE_WIDE_TARGET inline bool fLineValuesWide(const char* text, std::uint64_t ends, int positions,
+                                                  int groups, std::int32_t* values) {
+  const __m512i one = _mm512_set1_epi8(1);
+  const __m512i line = _mm512_loadu_si512(text);
+  const __m512i stops = _mm512_maskz_compress_epi8(ends, _mm512_load_si512(kWideTables.numbers));
+  const __m512i starts =
+      _mm512_maskz_add_epi8(~std::uint64_t{1}, _mm512_permutexvar_epi8(_mm512_load_si512(kWideTables.previous), stops), one);
+  // digits - 1 is below kWordBytes just for 1 to kWordBytes digits (an empty field wraps around to 255).
+  const std::uint64_t wrong = _mm512_cmpge_epu8_mask(_mm512_sub_epi8(_mm512_sub_epi8(stops, starts), one),
+                                                     _mm512_set1_epi8(static_cast<char>(kWordBytes)));
+  const std::uint64_t checked = positions >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << positions) - 1;
+  if ((wrong & checked) != 0) return false;
+  const __m512i fieldOfByte = _mm512_load_si512(kWideTables.fieldOfByte);
+  const __m512i placeOfByte = _mm512_load_si512(kWideTables.placeOfByte);
+  for (int group = 0; group < groups; ++group) {
+    const __m512i field = _mm512_add_epi8(fieldOfByte, _mm512_set1_epi8(static_cast<char>(kSlotGroup * group)));
+    const __m512i source = _mm512_add_epi8(_mm512_permutexvar_epi8(field, stops), placeOfByte);
+    const std::uint64_t inField = _mm512_cmpge_epi8_mask(source, _mm512_permutexvar_epi8(field, starts));
+    const __m512i digits = _mm512_maskz_sub_epi8(inField, _mm512_maskz_permutexvar_epi8(inField, source, line),
+                                                 _mm512_set1_epi8('0'));
+    const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi16(0x010A));  // bytes 10, 1
+    const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));   // words 100, 1
+    const __m512i eights = _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)),
+                                            _mm512_srli_epi64(fours, 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + kSlotGroup * group), _mm512_cvtepi64_epi32(eights));
+  }
+  return true;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif

@@ -5,7 +5,9 @@
 // - straight from the line reader's block, never copied into the line buffer (proclineBlock): the data
 //   lines that follow, in the block, a line the reader handed out, as long as each is of digits and
 //   commas only and either empty or of kBlockBytes (16) characters or more (proclineBlock's contract in
-//   input/Parser.h names every condition);
+//   input/Parser.h names every condition); on a processor with the wide instructions (input/LineBytes.h)
+//   each of these lines is found in one look at 64 bytes, and one of fewer than 64 characters whose
+//   fields are of one to eight digits has them all read at once;
 // - from the line buffer as a whole (procline): a line of digits and commas only and of kBlockBytes to
 //   kParsedLineMax characters that the reader handed out itself. Where its commas stand gives every
 //   field, and each present column takes the field at its field index; a field of up to eight digits,
@@ -15,7 +17,8 @@
 //   field position to the columns bound there; a field of up to nine digits is read where it stands,
 //   any other one taken with fSplit and read with fReadInt.
 // The first two need a little-endian build whose compiler counts trailing zero bits; any other build
-// reads every data line the third way.
+// reads every data line the third way. The tests can turn the wide reading off (fAllowWideLines), so
+// that both ways of the block's lines are held to the same model on a processor that has it.
 #include "input/Parser.h"
 
 #include <cstdint>
@@ -76,6 +79,7 @@ std::int32_t iBuiltPresence[kColumns];     // the presence counters it was built
 // kWalkPositions (which proclineBlock's contract in input/Parser.h names); otherwise such a line is read
 // field after field where it stands.
 constexpr int kWalkPositions = 256;
+constexpr std::int32_t kFoldRows = 256;  // rows of whole lines proclineBlock stores before it folds them
 struct WalkSlot {
   std::int32_t* cells;
   std::int32_t* maximum;
@@ -309,13 +313,25 @@ inline BlockBytes fSortBlockAt(const char* text, std::size_t at, std::size_t rea
 //   "12,3\r\n4,5..." with 64 bytes readable: the first line feed is bit 5, text[4] is a carriage
 //   return, so *length is 4; the commas below bit 5 give commaBits[0] = 0b100; the other bytes (bits 4
 //   and 5) lie outside the line's 4 bytes: returns 5. With "12,3 \n" the blank at bit 4 is inside: -1.
+// With kWide, the first kChunkBytes are sorted at once (fSortChunkWide), which only a processor with
+// the wide instructions may run.
+template <bool kWide>
 std::int64_t fScanLine(const char* text, std::size_t readable, std::size_t limit, std::size_t* length,
                        std::uint64_t* commaBits) {
   // A line that ends within the first kChunkBytes readable bytes, as nearly all do, from one look at
   // all of them without a branch per block: the same answer as the blocks one after another below.
   if (readable >= kChunkBytes) {
     std::uint64_t commas = 0, feeds = 0, other = 0;
-    for (std::size_t at = 0; at < kChunkBytes; at += kBlockBytes) {
+#if defined(TESSALINE_WIDE_BYTES)
+    static_assert(kChunkBytesWide == kChunkBytes, "one wide sort is one chunk");
+    if constexpr (kWide) {
+      const ChunkBytes chunk = fSortChunkWide(text);
+      commas = chunk.commas;
+      feeds = chunk.feeds;
+      other = chunk.other;
+    }
+#endif
+    for (std::size_t at = 0; !kWide && at < kChunkBytes; at += kBlockBytes) {
       const BlockBytes block = fSortBlock(text + at);
       commas |= std::uint64_t{block.commas} << at;
       feeds |= std::uint64_t{block.feeds} << at;
@@ -546,6 +562,140 @@ void fReadData(char* line, int lineNumber) {
   if (stored != 0) iTable = row + 1;
 }
 
+#if defined(TESSALINE_WIDE_BYTES)
+constexpr int kWidePositions = 24;  // positions a line read wide may have bound: three groups of slots
+static_assert(kWidePositions % kSlotGroup == 0, "whole groups");
+
+// Stores the fields of a data line of the reader's block as fWalkFields<true> does with the same line,
+// and returns the same count, reading the fields of a line shorter than kChunkBytes (with kChunkBytes
+// readable from text) whose fields reach the last bound position (below kWidePositions), each of one to
+// eight digits, as nearly all are, all at once (fLineValuesWide, which finds the others); such a line raises highest and lowers
+// lowest (per position) by its values instead of the columns' running extremes. Any other line goes to
+// fWalkFields<true>, which updates those itself. Only a processor with the wide instructions may run it.
+template <bool kDense>
+TESSALINE_WIDE_TARGET int fWalkBlockLineWide(const char* text, std::size_t length, std::size_t readable,
+                                             std::uint64_t* commaBits, std::int32_t row, std::int32_t* highest,
+                                             std::int32_t* lowest) {
+  const int positions = iLastBoundField + 1;
+  if (length >= kChunkBytes || readable < kChunkBytes || positions > kWidePositions) {
+    return fWalkFields<true>(text, length, commaBits, row);
+  }
+  // The fields end as in fWalkBlockLine.
+  std::uint64_t ends = commaBits[0];
+  if (text[length - 1] != ',') ends |= std::uint64_t{1} << length;
+  alignas(32) std::int32_t values[kWidePositions];
+  const int groups = (positions + static_cast<int>(kSlotGroup) - 1) / static_cast<int>(kSlotGroup);
+  if (!fLineValuesWide(text, ends, positions, groups, values)) {
+    return fWalkFields<true>(text, length, commaBits, row);
+  }
+  for (int position = groups * static_cast<int>(kSlotGroup); position < kWidePositions; ++position) values[position] = 0;
+  for (int position = 0; position < positions; ++position) {
+    std::int32_t* cells = iWalk[position].cells;
+    if (!kDense && cells == nullptr) continue;
+    // The empty statement hides where cells points, so that the compiler stores the values one by one
+    // instead of with the wide registers' scatter instructions, which are many times slower here.
+    __asm__("" : "+r"(cells));
+    cells[row] = values[position];
+  }
+  for (int position = 0; position < kWidePositions; ++position) {
+    highest[position] = values[position] > highest[position] ? values[position] : highest[position];
+    lowest[position] = values[position] < lowest[position] ? values[position] : lowest[position];
+  }
+  return iWalkStoredBefore[positions];
+}
+#endif
+
+// Takes the lines of the reader's block for proclineBlock, each no longer than size allows: with kWide
+// through fScanLine<true> and fWalkBlockLineWide, which only a processor with the wide instructions may
+// run; otherwise through fScanLine<false> and fWalkBlockLine.
+template <bool kWide>
+int fTakeBlockLines(std::size_t size) {
+  const char* text;
+  const std::size_t bytes = static_cast<std::size_t>(ReadLineWholeLines(&text));
+  int taken = 0;
+  std::size_t at = 0;  // where the next line starts
+  // The rows from `folded` on are those of lines taken whole, whose running extremes are still to be
+  // folded in. A line not taken whole first has the rows before its own folded, and the next fold
+  // starts after it, so that no fold ever reads its row (fWalkBlockLine):
+  //   rows 5, 6, 7 whole; row 8 lacks its last field, whose cell keeps an earlier 0: rows 5..7 are
+  //   folded when row 8 is read, and the fold restarts at row 9. Folding row 8 as well would take that
+  //   0 into the column's running minimum.
+  // The rows are folded at the latest kFoldRows after they were stored, while the processor's nearest
+  // caches still hold them (17 columns of 256 rows are 17 KiB). The wide lines keep their extremes per
+  // position in highest and lowest instead, folded into the columns' when the block is done.
+  std::int32_t folded = iTable;
+#if defined(TESSALINE_WIDE_BYTES)
+  std::int32_t highest[kWidePositions], lowest[kWidePositions];
+  for (int position = 0; position < kWidePositions; ++position) {
+    highest[position] = INT32_MIN;
+    lowest[position] = INT32_MAX;
+  }
+#endif
+  while (bytes - at >= kBlockBytes) {
+    std::uint64_t commaBits[kLineChunks];
+    std::size_t length;
+    const std::int64_t feed = fScanLine<kWide>(text + at, bytes - at, size, &length, commaBits);
+    if (feed < 0) break;
+    if (length != 0) {
+      // A full table is reported by procline, with the line's number.
+      if (iTable >= kTableRows || length < kWholeLineMin) break;
+      const std::int32_t row = iTable;
+      bool whole = false;
+      int stored;
+#if defined(TESSALINE_WIDE_BYTES)
+      if constexpr (kWide) {
+        stored = iWalkDense ? fWalkBlockLineWide<true>(text + at, length, bytes - at, commaBits, row, highest, lowest)
+                            : fWalkBlockLineWide<false>(text + at, length, bytes - at, commaBits, row, highest, lowest);
+      } else
+#endif
+      {
+        stored = iWalkDense ? fWalkBlockLine<true>(text + at, length, commaBits, row, &whole)
+                            : fWalkBlockLine<false>(text + at, length, commaBits, row, &whole);
+      }
+      if (stored != 0) ++iTable;
+      if (!kWide && !whole) {
+        fFoldExtremes(folded, row);
+        folded = iTable;
+      } else if (!kWide && iTable - folded >= kFoldRows) {
+        fFoldExtremes(folded, iTable);
+        folded = iTable;
+      }
+    }
+    at += static_cast<std::size_t>(feed) + 1;
+    ++taken;
+  }
+  if (!kWide) fFoldExtremes(folded, iTable);
+#if defined(TESSALINE_WIDE_BYTES)
+  // A line with more bound positions than kWidePositions is never read wide.
+  for (int position = 0; kWide && position <= iLastBoundField && position < kWidePositions; ++position) {
+    const WalkSlot& slot = iWalk[position];
+    if (highest[position] > *slot.maximum) *slot.maximum = highest[position];
+    if (lowest[position] < *slot.minimum) *slot.minimum = lowest[position];
+  }
+#endif
+  ReadLineSkipBytes(static_cast<int>(at));
+  return taken;
+}
+
+#if defined(TESSALINE_WIDE_BYTES)
+// fTakeBlockLines<true> with everything it calls compiled into it for processors with the wide
+// instructions, so that the wide tricks need no call of their own.
+TESSALINE_WIDE_TARGET __attribute__((flatten)) int fTakeBlockLinesWide(std::size_t size) {
+  return fTakeBlockLines<true>(size);
+}
+
+// Whether the block's lines may be taken wide: on a processor that runs the wide instructions, unless
+// the tests said otherwise (fAllowWideLines). -1 until the processor was asked.
+int iWideLines = -1;
+bool iWideAllowed = true;
+
+// Says whether the block's lines are taken wide now.
+bool fWideLinesNow() {
+  if (iWideLines < 0) iWideLines = fWideBytesHere() ? 1 : 0;
+  return iWideLines == 1 && iWideAllowed;
+}
+#endif
+
 }  // namespace
 
 // Moves the text cursor past blanks and tabs.
@@ -608,6 +758,25 @@ std::int32_t fReadInt(const char* text) {
   return static_cast<std::int32_t>(value);
 }
 
+// Lets the tests take the reader's block line by line the plain way on a processor that could take
+// its lines wide, and then the wide way again; has no effect where they are always plain.
+void fAllowWideLines(bool allow) {
+#if defined(TESSALINE_WIDE_BYTES)
+  iWideAllowed = allow;
+#else
+  (void)allow;
+#endif
+}
+
+// Says whether the reader's block would be taken wide now.
+bool fTakesWideLines() {
+#if defined(TESSALINE_WIDE_BYTES)
+  return kWholeLines && fWideLinesNow();
+#else
+  return false;
+#endif
+}
+
 // Parses one header or data line into the measurement table.
 void procline(char* line, int lineNumber) {
   if (lineNumber == 1) {
@@ -625,41 +794,10 @@ int proclineBlock(int lineNumber, int size) {
   // No line read here changes a binding, and nothing else runs meanwhile: one look at the lookup will do.
   if (!fFieldLookupIsCurrent()) fBuildFieldLookup();
   if (!iWalkable) return 0;
-  const char* text;
-  const std::size_t bytes = static_cast<std::size_t>(ReadLineWholeLines(&text));
-  int taken = 0;
-  std::size_t at = 0;  // where the next line starts
-  // The rows from `folded` on are those of lines taken whole, whose running extremes are still to be
-  // folded in. A line not taken whole first has the rows before its own folded, and the next fold
-  // starts after it, so that no fold ever reads its row (fWalkBlockLine):
-  //   rows 5, 6, 7 whole; row 8 lacks its last field, whose cell keeps an earlier 0: rows 5..7 are
-  //   folded when row 8 is read, and the fold restarts at row 9. Folding row 8 as well would take that
-  //   0 into the column's running minimum.
-  std::int32_t folded = iTable;
-  while (bytes - at >= kBlockBytes) {
-    std::uint64_t commaBits[kLineChunks];
-    std::size_t length;
-    const std::int64_t feed = fScanLine(text + at, bytes - at, static_cast<std::size_t>(size), &length, commaBits);
-    if (feed < 0) break;
-    if (length != 0) {
-      // A full table is reported by procline, with the line's number.
-      if (iTable >= kTableRows || length < kWholeLineMin) break;
-      const std::int32_t row = iTable;
-      bool whole;
-      const int stored = iWalkDense ? fWalkBlockLine<true>(text + at, length, commaBits, row, &whole)
-                                    : fWalkBlockLine<false>(text + at, length, commaBits, row, &whole);
-      if (stored != 0) ++iTable;
-      if (!whole) {
-        fFoldExtremes(folded, row);
-        folded = iTable;
-      }
-    }
-    at += static_cast<std::size_t>(feed) + 1;
-    ++taken;
-  }
-  fFoldExtremes(folded, iTable);
-  ReadLineSkipBytes(static_cast<int>(at));
-  return taken;
+#if defined(TESSALINE_WIDE_BYTES)
+  if (fWideLinesNow()) return fTakeBlockLinesWide(static_cast<std::size_t>(size));
+#endif
+  return fTakeBlockLines<false>(static_cast<std::size_t>(size));
 }
 
 // Reads every line of stream into the table: each line the reader hands out goes to procline, and after

@@ -64,6 +64,15 @@ void procline(char* line, int lineNumber);
 // block's slack (kReadSlack), never past the slack.
 int proclineBlock(int lineNumber, int size);
 
+// For the tests: with allow false, proclineBlock takes the lines of the reader's block the plain way
+// even on a processor with the wide instructions (input/LineBytes.h), where it otherwise reads them wide
+// (64 bytes sorted at once, all fields of a line read at once, the running extremes kept per position);
+// true gives the processor's way back.
+void fAllowWideLines(bool allow);
+
+// Says whether proclineBlock reads the block's lines wide now.
+bool fTakesWideLines();
+
 // Reads stream, an eye-monitor file, into the measurement table as a call reads its input, and returns
 // the number of lines read. The row count, the line count (iInputLine), the line reader and the notes
 // of input/ReadNotes start afresh; a UTF-8 byte-order mark that opens the stream is stepped over

@@ -5,31 +5,49 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Platform.h"
 
-// Each column starts on the platform's column alignment: where that is a large-page boundary, the
-// system can back a column with a few large pages instead of hundreds of small ones.
-#define TABLE_COLUMN alignas(kSysColumnAlignment) std::int32_t
+// The columns lie one after another in one block that starts on the table alignment (a large page on
+// Linux), each one cache line (kTableColumnGap) after the end of the one before. A column is 1835008 bytes,
+// a multiple of 4096, so without the gaps row i of every column would stand at the same place within a
+// 4 KiB page, and the processor's caches, which pick a line's set from the address bits above the line
+// and below 4096 (and, in the larger caches, a few more), would take row i of all 17 columns into one
+// set of 12 or 16 lines while the parser writes them. With the gaps, column k starts 64 k bytes (and
+// k lines of the set index) further on:
+//   iCm at block + 0, iC1 at block + 1835072 (= 448 * 4096 + 64), iC2 at block + 3670144 (+ 128), ...,
+//   iBoost3 at block + 16 * 1835072 (+ 1024): row i of each column in a set of its own.
+// GCC keeps variables marked no_reorder in the order they are defined, which is what puts each gap
+// between its two columns; with a compiler that places them otherwise only the speed differs.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TABLE_IN_ORDER __attribute__((no_reorder))
+#else
+#define TABLE_IN_ORDER
+#endif
+#define TABLE_FIRST_COLUMN(name) TABLE_IN_ORDER alignas(kSysTableAlignment) std::int32_t name[kTableRows];
+#define TABLE_COLUMN(gap, name)                                                                   \
+  TABLE_IN_ORDER alignas(kTableColumnGap) std::int32_t iColumnGap##gap[kTableColumnGap / sizeof(std::int32_t)]; \
+  TABLE_IN_ORDER alignas(kTableColumnGap) std::int32_t name[kTableRows];
 
-TABLE_COLUMN iCm[kTableRows];
-TABLE_COLUMN iC1[kTableRows];
-TABLE_COLUMN iC2[kTableRows];
-TABLE_COLUMN iRun[kTableRows];
-TABLE_COLUMN iL0e[kTableRows];
-TABLE_COLUMN iL1e[kTableRows];
-TABLE_COLUMN iL2e[kTableRows];
-TABLE_COLUMN iL3e[kTableRows];
-TABLE_COLUMN iTime[kTableRows];
-TABLE_COLUMN iAtt0[kTableRows];
-TABLE_COLUMN iAtt1[kTableRows];
-TABLE_COLUMN iAtt2[kTableRows];
-TABLE_COLUMN iAtt3[kTableRows];
-TABLE_COLUMN iBoost0[kTableRows];
-TABLE_COLUMN iBoost1[kTableRows];
-TABLE_COLUMN iBoost2[kTableRows];
-TABLE_COLUMN iBoost3[kTableRows];
+TABLE_FIRST_COLUMN(iCm)
+TABLE_COLUMN(0, iC1)
+TABLE_COLUMN(1, iC2)
+TABLE_COLUMN(2, iRun)
+TABLE_COLUMN(3, iL0e)
+TABLE_COLUMN(4, iL1e)
+TABLE_COLUMN(5, iL2e)
+TABLE_COLUMN(6, iL3e)
+TABLE_COLUMN(7, iTime)
+TABLE_COLUMN(8, iAtt0)
+TABLE_COLUMN(9, iAtt1)
+TABLE_COLUMN(10, iAtt2)
+TABLE_COLUMN(11, iAtt3)
+TABLE_COLUMN(12, iBoost0)
+TABLE_COLUMN(13, iBoost1)
+TABLE_COLUMN(14, iBoost2)
+TABLE_COLUMN(15, iBoost3)
 
 std::int32_t iFcm, iFc1, iFc2, iFrun;
 std::int32_t iFl0, iFl1, iFl2, iFl3;
@@ -61,10 +79,17 @@ std::int32_t* depvar2;
 std::int32_t* depvar3;
 
 void fTablePrepare() {
-  // Whole aligned spans: each column with the gap up to the next column's boundary.
-  constexpr std::size_t kSpan =
-      (sizeof iCm + kSysColumnAlignment - 1) / kSysColumnAlignment * kSysColumnAlignment;
-  for (const TableColumn& column : kTableColumns) SysAdviseLargePages(column.cells, kSpan);
+  // The pages from the lowest column's to the highest column's end, wherever the compiler put them.
+  std::uintptr_t low = UINTPTR_MAX, high = 0;
+  for (const TableColumn& column : kTableColumns) {
+    const auto cells = reinterpret_cast<std::uintptr_t>(column.cells);
+    low = cells < low ? cells : low;
+    high = cells + sizeof iCm > high ? cells + sizeof iCm : high;
+  }
+  constexpr std::uintptr_t kPage = 4096;
+  low &= ~(kPage - 1);
+  high = (high + kPage - 1) & ~(kPage - 1);
+  SysAdviseLargePages(reinterpret_cast<void*>(low), high - low);
 }
 
 void fTableReset() {

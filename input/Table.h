@@ -7,10 +7,12 @@
 // load, and the run driver puts it all back to that state (fTableReset) before each call reads its
 // file, so that no call sees what an earlier one read.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kTableRows = 458752;  // capacity of every column
 constexpr int kLanes = 4;           // lanes 0..3
+constexpr std::size_t kTableColumnGap = 64;  // bytes from the end of one column to the next (input/Table.cpp)
 
 // Column arrays, one entry per row.
 extern std::int32_t iCm[kTableRows];     // CM setting

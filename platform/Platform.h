@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <ctime>
 
-// Alignment of each measurement-table column: a large page where the system can back the columns with
-// large pages, which saves most of the page faults of a full file; the plain alignment elsewhere.
+// Alignment of the measurement table's first column: a large page where the system can back the table
+// with large pages, which saves most of the page faults of a full file; the plain alignment elsewhere.
 #if defined(__linux__)
-constexpr std::size_t kSysColumnAlignment = std::size_t{2} << 20;
+constexpr std::size_t kSysTableAlignment = std::size_t{2} << 20;
 #else
-constexpr std::size_t kSysColumnAlignment = alignof(std::int32_t);
+constexpr std::size_t kSysTableAlignment = alignof(std::int32_t);
 #endif
 
 // Takes the process-wide lock of a call, waiting while another thread holds it. Not recursive.

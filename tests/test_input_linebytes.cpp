@@ -1,7 +1,8 @@
 // The parser's byte tricks against plain forms of the same rules (support/LineBytesModel.h): both
 // variants of the classifier, the SSE2 one of this build and the plain words of the natives without
-// SSE2, on edge blocks and on every sixteen bytes of random lines; the word reader of digit fields; and
-// both ways of counting bits.
+// SSE2, on edge blocks and on every sixteen bytes of random lines; the word reader of digit fields;
+// both ways of counting bits; and, on a processor with the wide instructions, the wide sort of 64 bytes
+// and the wide reading of a line's fields.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -111,4 +112,53 @@ TEST(LineBytes, BitCountsAsBitByBit) {
   for (const std::uint64_t word : words) {
     ASSERT_EQ(said(ModelCheckBitCount(word)), "") << "word " << std::hex << word;
   }
+}
+
+TEST(LineBytes, WideTricksAsByteByByte) {
+#if defined(TESSALINE_WIDE_BYTES)
+  if (!fWideBytesHere()) GTEST_SKIP() << "this processor has no wide instructions";
+  // Every 64 bytes of random text, as in the classifiers' test, and every byte value at every place.
+  std::mt19937 random(20270101);
+  std::uniform_int_distribution<int> pick(0, 99), any(0, 255), digit(0, 9), count(0, 24);
+  std::string text;
+  for (int n = 0; n < 4000; n++) {
+    const int p = pick(random);
+    text += p < 60 ? static_cast<char>('0' + digit(random)) : p < 85 ? ',' : p < 90 ? '\n' : static_cast<char>(any(random));
+  }
+  for (std::size_t at = 0; at + kChunkBytesWide <= text.size(); at++) {
+    ASSERT_EQ(said(ModelCheckChunk(text.data() + at)), "") << "offset " << at;
+  }
+  for (int byte = 0; byte < 256; byte++) {
+    std::string chunk(kChunkBytesWide, '5');
+    chunk[static_cast<std::size_t>(byte) % kChunkBytesWide] = static_cast<char>(byte);
+    ASSERT_EQ(said(ModelCheckChunk(chunk.data())), "") << "byte " << byte;
+  }
+  // Lines of digits and commas: fields of 0 to 10 digits, 1 to 24 positions asked for, followed by
+  // bytes that must not count; and edge lines.
+  std::vector<std::string> lines = {"1", "12345678", "123456789", ",", "1,", ",1", "1,,2", "99999999,0",
+                                    "12345678,12345678,12345678,12345678,12345678,12345678,1234567,1"};
+  for (int n = 0; n < 20000; n++) {
+    std::string line;
+    while (line.size() < 63) {
+      const int p = pick(random);
+      const int digits = p < 3 ? 0 : p < 6 ? 9 + p % 2 : 1 + p % 8;
+      std::string field;
+      for (int k = 0; k < digits; k++) field += static_cast<char>('0' + digit(random));
+      if (line.size() + field.size() + 1 > 63 || pick(random) < 8) break;
+      line += field + ",";
+    }
+    if (!line.empty() && pick(random) < 70) line.pop_back();  // mostly no comma at the end
+    if (!line.empty()) lines.push_back(line);
+  }
+  for (const std::string& line : lines) {
+    std::string bytes = line;
+    while (bytes.size() < kChunkBytesWide) bytes += static_cast<char>(pick(random) < 50 ? '7' : any(random));
+    for (const int positions : {1 + count(random) % 24, 8, 17, 24}) {
+      ASSERT_EQ(said(ModelCheckLineValues(bytes.data(), line.size(), positions)), "")
+          << '"' << line << "\" for " << positions;
+    }
+  }
+#else
+  GTEST_SKIP() << "this build has no wide tricks";
+#endif
 }

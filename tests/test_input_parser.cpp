@@ -11,6 +11,7 @@
 #include "entry/TessalineImp.h"
 #include "input/Parser.h"
 #include "input/Table.h"
+#include "platform/Platform.h"
 #include "support/LoadState.h"
 #include "support/MemoryStream.h"
 
@@ -417,4 +418,20 @@ TEST_F(Parser, AFullTableStillTakesAHeader) {
   iTable = kTableRows;
   parse("cm,c1", 1);
   EXPECT_EQ(iVc1, 1);
+}
+
+// A GCC build lays the columns out in table order in one block on the table alignment, one gap after
+// another, so that row i of each column falls into a cache set of its own (input/Table.cpp). Another
+// compiler may place them as it likes.
+TEST(Table, ColumnsStandOneGapApartInOneBlock) {
+#if defined(__GNUC__) && !defined(__clang__)
+  const auto first = reinterpret_cast<std::uintptr_t>(iCm);
+  EXPECT_EQ(first % kSysTableAlignment, 0u);
+  for (int c = 0; c < kColumns; ++c) {
+    const auto cells = reinterpret_cast<std::uintptr_t>(kTableColumns[c].cells);
+    EXPECT_EQ(cells - first, c * (sizeof iCm + kTableColumnGap)) << "column " << c;
+  }
+#else
+  GTEST_SKIP() << "the column layout is the compiler's";
+#endif
 }

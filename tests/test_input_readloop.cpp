@@ -83,9 +83,35 @@ void expectSameTables(const std::vector<FileCase>& cases) {
   }
 }
 
+// A header of `positions` fields with the table's first 16 columns first and Bo3 last, and `count`
+// rows of one-digit fields (short enough to be read wide up to 32 positions).
+std::string shortRows(int positions, int count) {
+  std::string header = kAllColumns.substr(0, kAllColumns.find(",Bo3"));
+  for (int k = 16; k + 1 < positions; ++k) header += ",x";
+  std::string bytes = header + ",Bo3\n";
+  for (int r = 0; r < count; ++r) {
+    for (int k = 0; k < positions; ++k) bytes += std::to_string((r + k) % 10) + (k + 1 < positions ? "," : "\n");
+  }
+  return bytes;
+}
+
+// Each case runs twice: with the lines of the reader's block read wide where this processor can, and the
+// plain way (fAllowWideLines).
+class ReadLoop : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    fAllowWideLines(GetParam());
+    if (GetParam() && !fTakesWideLines()) GTEST_SKIP() << "this processor reads no line wide";
+  }
+  void TearDown() override { fAllowWideLines(true); }
+};
+
 }  // namespace
 
-TEST(ReadLoop, RowsWithFewerFieldsAmongWholeRows) {
+INSTANTIATE_TEST_SUITE_P(Lines, ReadLoop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Plain"; });
+
+TEST_P(ReadLoop, RowsWithFewerFieldsAmongWholeRows) {
   // Sixteen rows of which one has a field too few, or ends in a comma: its row keeps an earlier value
   // in that column, which the running extremes of the rows around it must not take in.
   std::vector<FileCase> cases;
@@ -108,7 +134,7 @@ TEST(ReadLoop, RowsWithFewerFieldsAmongWholeRows) {
   expectSameTables(cases);
 }
 
-TEST(ReadLoop, TrickyLinesAmongWholeRows) {
+TEST_P(ReadLoop, TrickyLinesAmongWholeRows) {
   // Each line among rows the block path takes, once as the first data line and once further down.
   const std::string lines[] = {
       "", "\r", "\r\r", "1,2,3", "100,110,120,130,", "1234567890123456", ",,,,,,,,,,,,,,,,",
@@ -128,6 +154,8 @@ TEST(ReadLoop, TrickyLinesAmongWholeRows) {
       "100,110,120,130,140,000000000000000000001",  // fifteen characters kept
       "123456789,12345678,1234567,123456,12345,1234",
       "1,12,123,1234,12345,123456,1234567,12345678,123456789",
+      "12345678,1,2,3,4,5", "00000000,0,0,0,0,0", "0,0,0,0,0,0",  // eight digits, zeros
+      "12345678,12345678,12345678,12345678,12345678,12345678,1234567,1",  // 63 characters
       std::string(62, '1') + ",2",      // lengths around 64
       std::string(63, '1'),
       std::string(64, '1'),
@@ -152,8 +180,12 @@ TEST(ReadLoop, TrickyLinesAmongWholeRows) {
   expectSameTables(cases);
 }
 
-TEST(ReadLoop, BindingsTheBlockPathLeavesAlone) {
+TEST_P(ReadLoop, BindingsTheBlockPathLeavesAlone) {
   expectSameTables({
+      // Positions around the three groups of eight fields a wide line reads at most.
+      {"17 positions, short rows", {shortRows(17, 40)}},
+      {"24 positions, short rows", {shortRows(24, 40)}},
+      {"25 positions, short rows", {shortRows(25, 40)}},
       // Two columns at one position: cm keeps position 0 from the first file, c1 is bound there too.
       {"two columns at a position", {file("cm,c2,a,b,c,d", 3), file("c1,x,c2,y,z,w", 12)}},
       // A column bound beyond the positions the block path walks.
@@ -169,7 +201,7 @@ TEST(ReadLoop, BindingsTheBlockPathLeavesAlone) {
   });
 }
 
-TEST(ReadLoop, LinesAtTheEndOfABlock) {
+TEST_P(ReadLoop, LinesAtTheEndOfABlock) {
   // The block path stops where the reader's block ends; the line there crosses into the next block or
   // ends right at the end, and the whole lines left before it may be fewer than 16 bytes.
   const std::string fewer = row(kDense).substr(0, row(kDense).rfind(','));
@@ -185,7 +217,7 @@ TEST(ReadLoop, LinesAtTheEndOfABlock) {
   expectSameTables(cases);
 }
 
-TEST(ReadLoop, RandomLinesAcrossBlocks) {
+TEST_P(ReadLoop, RandomLinesAcrossBlocks) {
   // Rows across several blocks with every kind of line the block path hands back mixed in, and lines
   // that end right at the end of a block.
   std::mt19937 random(20240924);
@@ -201,7 +233,10 @@ TEST(ReadLoop, RandomLinesAcrossBlocks) {
       std::string("1,2,3\0,4,5,6,7,8,9,10,11,12", 28),
       "-1,-2,-3,-4,-5,-6,-7,-8,-9,-10,-11,-12,-13,-14,-15,-16,-17",
   };
-  for (const std::string& header : {kAllColumns, kGaps}) {
+  // With every column, the rows are mostly longer than 64 bytes; with short fields, mostly shorter.
+  std::uniform_int_distribution<int> shortDigits(1, 3);
+  for (const std::string& header : {kAllColumns, kGaps, kAllColumns + ",short"}) {
+    const bool shortFields = header.find(",short") != std::string::npos;
     const int fields = static_cast<int>(std::count(header.begin(), header.end(), ',')) + 1;
     for (const bool crlf : {false, true}) {
       const std::string ending = crlf ? "\r\n" : "\n";
@@ -214,7 +249,9 @@ TEST(ReadLoop, RandomLinesAcrossBlocks) {
           const int count = fields + (pick(random) < 10 ? extra(random) : 0);
           for (int k = 0; k < count; ++k) {
             if (k != 0) line += ',';
-            for (int d = digits(random); d > 0; --d) line += static_cast<char>('0' + digit(random));
+            int length = digits(random);
+            if (shortFields) length = pick(random) < 2 ? 9 - pick(random) % 2 : shortDigits(random);
+            for (int d = length; d > 0; --d) line += static_cast<char>('0' + digit(random));
           }
           if (pick(random) < 3) line += ',';
         }

@@ -10,7 +10,8 @@
 // and compared first: what it leaves carries over into the rest, as from one call to the next. Every
 // input starts from the same state, so that a finding replays alone. The fuzz build gives the reader a
 // small block, so that block ends fall inside lines and the parser hands lines between its block path and
-// its general path all the time.
+// its general path all the time. Each input is read twice, with the block's lines read wide (where the
+// processor can) and the plain way.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "support/ParserModel.h"
 #include "entry/TessalineImp.h"
 #include "input/LineReader.h"
+#include "input/Parser.h"
 #include "input/Table.h"
 
 namespace {
@@ -76,14 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kFuzzMaxInput) return -1;
   fCheckReader(data, size);
 
-  fStartTable(size);
-  const void* formFeed = std::memchr(data, '\f', size);
-  std::size_t rest = 0;  // where the last file starts
-  if (formFeed != nullptr) {
-    rest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(formFeed) - data) + 1;
-    fReadAndCompare(data, rest - 1);
+  // Twice: the block's lines read wide where this processor can, then the plain way.
+  for (const bool wide : {true, false}) {
+    fAllowWideLines(wide);
+    fStartTable(size);
+    const void* formFeed = std::memchr(data, '\f', size);
+    std::size_t rest = 0;  // where the last file starts
+    if (formFeed != nullptr) {
+      rest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(formFeed) - data) + 1;
+      fReadAndCompare(data, rest - 1);
+    }
+    fReadAndCompare(data + rest, size - rest);
   }
-  fReadAndCompare(data + rest, size - rest);
+  fAllowWideLines(true);
 
   // The bookkeeping that outlives the file: lane flags and iMaxLane grow together.
   std::int32_t highest = 0;
