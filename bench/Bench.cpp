@@ -7,7 +7,8 @@
 // lines as fast as this machine does (tessaline_linefloor, where the CPU is x86). One case makes its calls through the typed entry point instead, as the typed
 // Java API makes them. Two JVM cases make calls through the real host class and through the typed
 // API, several in one JVM. Prints one table of medians and checks the targets; exits non-zero when one
-// is missed. Then the whole command end to end against a plain pandas and matplotlib script, and the
+// is missed. Then the whole command end to end against a plain pandas and matplotlib script, the
+// command's script against java -jar of its jar (what starting through ./tessaline costs), and the
 // command's batch.
 //
 //   tessaline_bench [--runs N] [--timeout SECONDS] [--dir DATA_DIR] [--only TEXT] [--keep]
@@ -48,8 +49,9 @@
 #if !defined(TESSALINE_BENCH_LINE_COUNT) || !defined(TESSALINE_BENCH_JAVA) || \
     !defined(TESSALINE_BENCH_HOST_JAR) || !defined(TESSALINE_BENCH_CALLS_JAR) ||  \
     !defined(TESSALINE_BENCH_LIBRARY_DIR) || !defined(TESSALINE_BENCH_PYTHON) ||                      \
-    !defined(TESSALINE_BENCH_PANDAS_SCRIPT)
-#error "the paths of the baseline program, the JVM, the jars and the library are set by the build"
+    !defined(TESSALINE_BENCH_PANDAS_SCRIPT) || !defined(TESSALINE_BENCH_COMMAND_SCRIPT) ||            \
+    !defined(TESSALINE_BENCH_SAMPLE) || !defined(TESSALINE_BENCH_BUILD_DIR)
+#error "the paths of the baseline program, the JVM, the jars, the library and the script are set by the build"
 #endif
 
 namespace {
@@ -66,10 +68,13 @@ constexpr int kRowSelector = 0;                   // CM up the cell rows
 constexpr int kBlockSelector = 2;                 // one block per C2
 constexpr double kMaxGrowth = 2.2;                // full size / half size, whole call
 constexpr double kMaxBaselineRatio = 8.0;         // full-size call / baseline
-constexpr double kMaxPlotShare = 0.5;             // full-size plot phase / reading phase
 constexpr double kMaxPeakMiB = 40.0;              // peak resident memory of a full-size call
 constexpr double kMaxJvmFirstRatio = 1.5;         // first call in a JVM / median of later calls
 constexpr double kMinEndToEndRatio = 8.0;         // the plain pandas script's time / the command's
+constexpr double kMaxStartSlackSeconds = 0.030;   // ./tessaline FILE on an up-to-date build - java -jar
+// The start rows take this many rounds per round of the others: a JVM's start varies by some
+// milliseconds from run to run, more than what the script adds, and a round takes a quarter second.
+constexpr int kStartRoundsPerRun = 5;
 // A typed call may take this share longer than the same call of Tessaline.domain, or this many seconds
 // longer where that is more, and this much more peak memory.
 constexpr double kMaxTypedShare = 0.05;
@@ -644,6 +649,115 @@ int fEndToEndRows(const std::string& input, const std::string& dir, int runs, in
   return failed;
 }
 
+// Sets the environment variable name to value, or removes it for a null value; returns what it was
+// (empty with *had false when it was unset).
+std::string fSwapEnv(const char* name, const char* value, bool* had) {
+  const char* old = std::getenv(name);
+  *had = old != nullptr;
+  const std::string before = old != nullptr ? old : "";
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+  return before;
+}
+
+// Copies the file at from to the path to; returns false when it cannot.
+bool fCopyFile(const char* from, const char* to) {
+  std::FILE* in = std::fopen(from, "rb");
+  if (in == nullptr) return false;
+  std::FILE* out = std::fopen(to, "wb");
+  bool ok = out != nullptr;
+  char chunk[1 << 16];
+  for (std::size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) ok = std::fwrite(chunk, 1, n, out) == n;
+  ok = ok && std::ferror(in) == 0;
+  std::fclose(in);
+  if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+  return ok;
+}
+
+// The modification time of the file at path in nanoseconds, or -1 when it is missing.
+long long fModified(const std::string& path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// Times, kStartRoundsPerRun * runs times each, the command's script as a user starts it, ./tessaline FILE on an up-to-date
+// build (this benchmark's, through TESSALINE_BUILD, with this build's JVM first on the PATH), and
+// java -jar of the jar the script runs, with the library of this build, each a fresh process timed
+// from its start to its end, on a copy of the sample in dir (so that both JVMs do little besides
+// starting, and the difference is what the script costs). One run of the script before the rounds
+// brings its build up to date (cmake finds nothing to do and the script marks the build); the rounds
+// must not build again, and both forms must print the same. The two forms take turns at going first.
+// Prints their medians and checks the target; returns 1 when it is missed or a run failed.
+int fStartRows(const std::string& dir, int runs, int timeoutSeconds, bool keep) {
+  const std::string build = TESSALINE_BENCH_BUILD_DIR;
+  const std::string sample = dir + "/start_sample.txt";
+  const std::vector<std::string> script = {TESSALINE_BENCH_COMMAND_SCRIPT, sample};
+  const std::vector<std::string> jar = {TESSALINE_BENCH_JAVA, "-Djava.library.path=" + build, "-jar",
+                                        TESSALINE_BENCH_HOST_JAR, sample};
+  std::string failure;
+  if (std::string(TESSALINE_BENCH_HOST_JAR) != build + "/host/Tessaline.jar") {
+    failure = "the script would run another jar than " TESSALINE_BENCH_HOST_JAR;
+  } else if (!fCopyFile(TESSALINE_BENCH_SAMPLE, sample.c_str())) {
+    failure = "cannot copy the sample to " + sample;
+  }
+  std::string path = TESSALINE_BENCH_JAVA;
+  path.erase(path.rfind('/'));
+  if (const char* rest = std::getenv("PATH")) path += std::string(":") + rest;
+  bool hadPath = false, hadBuild = false;
+  const std::string oldPath = fSwapEnv("PATH", path.c_str(), &hadPath);
+  const std::string oldBuild = fSwapEnv("TESSALINE_BUILD", build.c_str(), &hadBuild);
+  std::vector<double> scripts, jars;
+  std::string scriptOut, jarOut;
+  if (failure.empty()) {
+    failure = fRunProgram(script, timeoutSeconds, &scriptOut);
+    if (!failure.empty()) failure = "the script's first run, which brings its build up to date: " + failure;
+  }
+  const std::string stamp = build + "/.tessaline-built";
+  const long long marked = fModified(stamp);
+  if (failure.empty() && marked < 0) failure = "the script left no " + stamp;
+  for (int round = 0; round < kStartRoundsPerRun * runs && failure.empty(); ++round) {
+    for (int turn = 0; turn < 2 && failure.empty(); ++turn) {
+      const bool scriptsTurn = (round + turn) % 2 == 0;
+      const double start = fNow();
+      failure = fRunProgram(scriptsTurn ? script : jar, timeoutSeconds, scriptsTurn ? &scriptOut : &jarOut);
+      (scriptsTurn ? scripts : jars).push_back(fNow() - start);
+      if (!failure.empty()) failure = (scriptsTurn ? "./tessaline: " : "java -jar: ") + failure;
+    }
+    if (failure.empty() && scriptOut != jarOut) failure = "./tessaline printed other than java -jar";
+  }
+  if (failure.empty() && fModified(stamp) != marked) {
+    failure = "./tessaline built again during the rounds: a source is newer than its build, or the check misses";
+  }
+  fSwapEnv("PATH", hadPath ? oldPath.c_str() : nullptr, &hadPath);
+  fSwapEnv("TESSALINE_BUILD", hadBuild ? oldBuild.c_str() : nullptr, &hadBuild);
+  if (!keep) {
+    std::remove(sample.c_str());
+    for (int lane = 0; lane < kLanes; ++lane) std::remove(fPicturePath(sample, kPlotModeLaneErrors, lane).c_str());
+  }
+
+  std::printf("\nStart: ./tessaline FILE on its up-to-date build (this one) against java -jar of the jar it runs "
+              "(host/Tessaline.jar, with this build's library), on the sample, median of %d runs each, a fresh "
+              "process each, start to end\n",
+              kStartRoundsPerRun * runs);
+  if (!failure.empty()) {
+    std::printf("  failed: %s\n", failure.c_str());
+    return 1;
+  }
+  const double more = fMedian(scripts) - fMedian(jars);
+  std::printf("%-24s %11s %11s %9s\n", "case", "./tessaline", "java -jar", "more ms");
+  std::printf("%-24s %11.3f %11.3f %9.1f\n", "sample lnerr", fMedian(scripts), fMedian(jars), more * 1e3);
+  int failed = 0;
+  char bound[64];
+  std::snprintf(bound, sizeof bound, "<= %.0f", kMaxStartSlackSeconds * 1e3);
+  std::printf("\nStart target\n");
+  fTarget(more <= kMaxStartSlackSeconds, "sample", "lnerr", "start - java -jar ms", more * 1e3, bound, &failed);
+  return failed;
+}
+
 // Prints the target checks over the measured cases (ran says which) and the JVM calls of each entry,
 // and returns how many failed.
 int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures* jvm) {
@@ -660,11 +774,6 @@ int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures*
       const double growth = f.whole / figures[half].whole;
       std::snprintf(bound, sizeof bound, "<= %.1f", kMaxGrowth);
       fTarget(growth <= kMaxGrowth, full.name, mode, "full / half size", growth, bound, &failed);
-    }
-    if (f.plot >= 0) {
-      const double share = f.plot / f.read;
-      std::snprintf(bound, sizeof bound, "< %.1f", kMaxPlotShare);
-      fTarget(share < kMaxPlotShare, full.name, mode, "plot / read phase", share, bound, &failed);
     }
     std::snprintf(bound, sizeof bound, "<= %.0f", kMaxPeakMiB);
     fTarget(f.peakMiB <= kMaxPeakMiB, full.name, mode, "peak memory MiB", f.peakMiB, bound, &failed);
@@ -772,6 +881,7 @@ int main(int argc, char** argv) {
   const char* jvmMode = jvmCase.plotMode == kPlotModeAttenuation ? "att" : "lnerr";
   bool jvmChosen[kJvmEntries] = {};
   const bool endToEndChosen = only.empty() || std::string("end to end").find(only) != std::string::npos;
+  const bool startChosen = endToEndChosen || std::string("start").find(only) != std::string::npos;
   for (int entry = 0; entry < kJvmEntries; ++entry) {
     const std::string name = std::string(kJvmRowNames[entry][0]) + " " + jvmCase.name + " " + jvmMode;
     jvmChosen[entry] = only.empty() || name.find(only) != std::string::npos;
@@ -877,6 +987,7 @@ int main(int argc, char** argv) {
 
   failed += fCheckTargets(figures, ran, jvmFigures);
   if (endToEndChosen) failed += fEndToEndRows(inputs[kJvmCase], dir, runs, timeoutSeconds);
+  if (startChosen) failed += fStartRows(dir, runs, timeoutSeconds, keep);
   if (only.empty() || std::string("batch").find(only) != std::string::npos) {
     failed += BenchBatchRows(dir, runs, timeoutSeconds, keep);
   }

@@ -6,6 +6,8 @@
 set(TESSALINE_SCRIPT_CASES
     runs_at_once_when_built
     builds_after_a_change
+    the_sample
+    finds_its_folder
     builds_after_a_failed_build)
 foreach(case IN LISTS TESSALINE_SCRIPT_CASES)
   add_test(NAME command_script.${case}

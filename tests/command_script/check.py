@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The ./tessaline script runs the host at once while its build is up to date, and asks cmake first
 whenever a file or folder the build reads changed after the last build that succeeded, or when there
-was none. Each case copies the script into a folder of its own, beside source folders of a few files,
-and puts stand-ins for cmake and java first on the PATH: both append their arguments to a log, and
-cmake can be told to fail or to change a source file while it "builds".
+was none. Each case copies the script into a folder of its own, beside the source folders of this
+checkout (every folder, nested ones too, with one file each) and the sample, and puts stand-ins for
+cmake and java first on the PATH: both append their arguments to a log, and cmake can be told to fail
+or to change a source file while it "builds".
 
 Each case is one CTest test (tests/command_script.cmake).
 
@@ -19,19 +20,22 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import casecheck  # noqa: E402
 from casecheck import expect, expect_equal, fresh_folder  # noqa: E402
 
-SOURCES = ("entry", "input", "analysis", "graphics", "platform", "host", "cmake", "samples")
+# The folders whose files the build reads, below the checkout's top; of samples/ it reads the sample.
+SOURCES = ("entry", "input", "analysis", "graphics", "platform", "host", "cmake")
+SAMPLE = os.path.join("samples", "eyemon_sample.txt")
 
-# The stand-in for cmake: logs its arguments; "--build" makes the host jar, fails when the file FAIL
-# exists, and touches the file TOUCH names while it runs (a source edited during a build).
+# The stand-in for cmake: logs its arguments; "--build FOLDER" makes the host jar in FOLDER, fails when
+# the file FAIL exists, and touches the file TOUCH names while it runs (a source edited during a build);
+# "-S TOP -B FOLDER" configures FOLDER.
 FAKE_CMAKE = """#!/bin/sh
 echo "cmake $*" >> "$LOG"
 case " $* " in
   *" --build "*)
     [ -f "$TOP/FAIL" ] && { echo "build failed" >&2; exit 1; }
-    mkdir -p "$TOP/build/host" && : > "$TOP/build/host/Tessaline.jar"
+    mkdir -p "$2/host" && : > "$2/host/Tessaline.jar"
     [ -f "$TOP/TOUCH" ] && touch "$TOP/$(cat "$TOP/TOUCH")"
     ;;
-  *) mkdir -p "$TOP/build" && : > "$TOP/build/CMakeCache.txt" ;;
+  *) mkdir -p "$4" && : > "$4/CMakeCache.txt" ;;
 esac
 exit 0
 """
@@ -41,16 +45,33 @@ exit 0
 """
 
 
+CHECKOUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")  # this test's
+
+
+def source_folders():
+    """Every folder below the source folders of this test's checkout, as paths from its top."""
+    checkout = CHECKOUT
+    folders = []
+    for source in SOURCES:
+        for folder, names, _ in os.walk(os.path.join(checkout, source)):
+            names.sort()
+            folders.append(os.path.relpath(folder, checkout))
+    return folders
+
+
 def make_tree(opts, name):
-    """A folder with a copy of the script, source folders of one file each and the stand-ins."""
+    """A folder with a copy of the script, the checkout's source folders with one file each, the
+    sample, and the stand-ins."""
     top = fresh_folder(opts, name)
     shutil.copy(opts.script, os.path.join(top, "tessaline"))
-    for folder in SOURCES:
+    for folder in source_folders():
         os.makedirs(os.path.join(top, folder))
         with open(os.path.join(top, folder, "file"), "w") as f:
             f.write(folder + "\n")
-    with open(os.path.join(top, "CMakeLists.txt"), "w") as f:
-        f.write("# stand-in\n")
+    os.makedirs(os.path.join(top, "samples"))
+    for path in (SAMPLE, "CMakeLists.txt"):
+        with open(os.path.join(top, path), "w") as f:
+            f.write("# stand-in\n")
     tools = os.path.join(top, "tools")
     os.makedirs(tools)
     for tool, text in (("cmake", FAKE_CMAKE), ("java", FAKE_JAVA), ("javac", FAKE_JAVA)):
@@ -61,14 +82,18 @@ def make_tree(opts, name):
     return top
 
 
-def run(top, *args):
-    """Runs the script in top; returns its status and the tools' calls it made, cmake's and java's."""
+def run(top, *args, command=None, cwd=None, build=None):
+    """Runs the script in top (as command, from cwd, with TESSALINE_BUILD set to build when given);
+    returns its status and the tools' calls it made, cmake's and java's."""
     log = os.path.join(top, "log")
     if os.path.exists(log):
         os.remove(log)
     env = dict(os.environ, LOG=log, TOP=top,
                PATH=os.path.join(top, "tools") + os.pathsep + os.environ["PATH"])
-    process = subprocess.run([os.path.join(top, "tessaline")] + list(args), env=env,
+    env.pop("TESSALINE_BUILD", None)
+    if build is not None:
+        env["TESSALINE_BUILD"] = build
+    process = subprocess.run((command or [os.path.join(top, "tessaline")]) + list(args), env=env, cwd=cwd,
                              capture_output=True, text=True, timeout=30)
     calls = open(log).read().splitlines() if os.path.exists(log) else []
     return process.returncode, calls
@@ -101,16 +126,20 @@ def case_runs_at_once_when_built(opts):
 
 
 def case_builds_after_a_change(opts):
-    """A file changed in any source folder, a file added to one, or a source file changed while the
-    last build ran, each makes the next run build first."""
+    """A file changed in any source folder (nested ones too), the sample or the top CMakeLists.txt
+    changed, a file added to the deepest folder, or a source file changed while the last build ran,
+    each makes the next run build first."""
     top = make_tree(opts, "builds_after_a_change")
+    folders = source_folders()
+    deepest = max(folders, key=lambda folder: folder.count(os.sep))
     run(top)
-    for change in SOURCES + ("CMakeLists.txt", "added", "during"):
+    changes = [os.path.join(folder, "file") for folder in folders] + [SAMPLE, "CMakeLists.txt", "added", "during"]
+    for change in changes:
         age(top, 10)
         status, calls = run(top)
         expect(not cmake_called(calls), "before the change %s, the build is up to date: %r" % (change, calls))
         if change == "added":
-            with open(os.path.join(top, "host", "New.java"), "w") as f:
+            with open(os.path.join(top, deepest, "New.java"), "w") as f:
                 f.write("class New {}\n")
         elif change == "during":
             # A source changed while the build runs is newer than the build it went into.
@@ -121,12 +150,69 @@ def case_builds_after_a_change(opts):
             expect(cmake_called(calls), "the change before this build makes it build: %r" % calls)
             os.remove(os.path.join(top, "TOUCH"))
         else:
-            path = os.path.join(top, change if change == "CMakeLists.txt" else os.path.join(change, "file"))
-            with open(path, "a") as f:
+            with open(os.path.join(top, change), "a") as f:
                 f.write("changed\n")
         status, calls = run(top)
         expect_equal(status, 0, "the run after the change %s" % change)
         expect(cmake_called(calls), "the change %s makes the run build first: %r" % (change, calls))
+
+
+def case_the_sample(opts):
+    """Pictures written beside the sample, and a folder of the sample made there, leave the build up
+    to date; the sample deleted makes the next run build first."""
+    top = make_tree(opts, "the_sample")
+    run(top)
+    age(top, 10)
+    samples = os.path.join(top, "samples")
+    # As a run writes a picture: into a file of its own, renamed over the picture.
+    for lane in range(4):
+        temporary = os.path.join(samples, ".tessaline-%024x.tmp" % lane)
+        with open(temporary, "wb") as f:
+            f.write(b"BM")
+        os.replace(temporary, os.path.join(samples, "eyemon_sample_lnerr_Lane%d.bmp" % lane))
+    os.makedirs(os.path.join(samples, "tessaline-sample"))
+    open(os.path.join(samples, "tessaline-sample", "eyemon_sample.txt"), "w").close()
+    status, calls = run(top)
+    expect(status == 0 and not cmake_called(calls), "pictures beside the sample change no build: %r" % calls)
+    os.remove(os.path.join(top, SAMPLE))
+    status, calls = run(top)
+    expect(cmake_called(calls), "a run without the sample asks cmake: %r" % calls)
+
+
+def library_path(calls):
+    """The folder java was given as java.library.path, or None."""
+    for call in calls:
+        for word in call.split():
+            if call.startswith("java ") and word.startswith("-Djava.library.path="):
+                return os.path.realpath(word.split("=", 1)[1])
+    return None
+
+
+def case_finds_its_folder(opts):
+    """The script finds its checkout however it is called (by its path from anywhere, through bash by
+    its bare name): its build is build/ beside it, or the folder TESSALINE_BUILD names, which it builds
+    and then runs at once."""
+    top = make_tree(opts, "finds_its_folder")
+    elsewhere = os.path.join(top, "elsewhere")
+    os.makedirs(elsewhere)
+    own = os.path.realpath(os.path.join(top, "build"))
+    run(top)
+    age(top, 10)
+    for command, cwd in (([os.path.join(top, "tessaline")], elsewhere), (["./tessaline"], top),
+                         ([os.path.join("..", "tessaline")], elsewhere), (["bash", "tessaline"], top),
+                         (["bash", os.path.join(top, "tessaline")], elsewhere)):
+        status, calls = run(top, "data.txt", command=command, cwd=cwd)
+        expect(status == 0 and not cmake_called(calls) and library_path(calls) == own,
+               "%r from %s runs the build beside it at once: %r" % (command, cwd, calls))
+    other = os.path.join(top, "other-build")
+    for first in (True, False):
+        status, calls = run(top, "data.txt", build=other)
+        expect_equal(status, 0, "the run with TESSALINE_BUILD")
+        expect(cmake_called(calls) == first and library_path(calls) == os.path.realpath(other),
+               "TESSALINE_BUILD is %s: %r" % ("built first" if first else "run at once", calls))
+        expect(not first or any(call.startswith("cmake --build %s " % other) for call in calls),
+               "the build goes into TESSALINE_BUILD: %r" % calls)
+        age(top, 10)
 
 
 def case_builds_after_a_failed_build(opts):
