@@ -68,6 +68,8 @@ constexpr int kRowSelector = 0;                   // CM up the cell rows
 constexpr int kBlockSelector = 2;                 // one block per C2
 constexpr double kMaxGrowth = 2.2;                // full size / half size, whole call
 constexpr double kMaxBaselineRatio = 8.0;         // full-size call / baseline
+constexpr double kMaxFloorRatio = 5.0;            // full-size sweep / floor, fresh and as a later call in a JVM
+constexpr double kMaxScatteredFloorRatio = 6.0;   // full-size shuffled and scattered calls / floor
 constexpr double kMaxPeakMiB = 40.0;              // peak resident memory of a full-size call
 constexpr double kMaxJvmFirstRatio = 1.5;         // first call in a JVM / median of later calls
 constexpr double kMinEndToEndRatio = 8.0;         // the plain pandas script's time / the command's
@@ -780,6 +782,11 @@ int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures*
     const double ratio = f.whole / f.baseline;
     std::snprintf(bound, sizeof bound, "<= %.0f", kMaxBaselineRatio);
     fTarget(ratio <= kMaxBaselineRatio, full.name, mode, "call / line count", ratio, bound, &failed);
+    if (f.floor > 0) {
+      const double most = full.layout == kLayoutSweep ? kMaxFloorRatio : kMaxScatteredFloorRatio;
+      std::snprintf(bound, sizeof bound, "<= %.0f", most);
+      fTarget(f.whole / f.floor <= most, full.name, mode, "call / floor", f.whole / f.floor, bound, &failed);
+    }
   }
 
   const BenchCase& jvmCase = kCases[kJvmCase];
@@ -804,11 +811,21 @@ int fCheckTargets(const CaseFigures* figures, const bool* ran, const JvmFigures*
     std::snprintf(bound, sizeof bound, "<= %.0f", kMaxBaselineRatio);
     fTarget(domain.later / domain.baseline <= kMaxBaselineRatio, jvmCase.name, mode,
             "JVM later call / line count", domain.later / domain.baseline, bound, &failed);
+    if (domain.floor > 0) {
+      std::snprintf(bound, sizeof bound, "<= %.0f", kMaxFloorRatio);
+      fTarget(domain.later / domain.floor <= kMaxFloorRatio, jvmCase.name, mode, "JVM later call / floor",
+              domain.later / domain.floor, bound, &failed);
+    }
   }
   if (typed.ran) {
     std::snprintf(bound, sizeof bound, "<= %.0f", kMaxBaselineRatio);
     fTarget(typed.later / typed.baseline <= kMaxBaselineRatio, jvmCase.name, mode,
             "JVM typed later / line count", typed.later / typed.baseline, bound, &failed);
+    if (typed.floor > 0) {
+      std::snprintf(bound, sizeof bound, "<= %.0f", kMaxFloorRatio);
+      fTarget(typed.later / typed.floor <= kMaxFloorRatio, jvmCase.name, mode, "JVM typed later / floor",
+              typed.later / typed.floor, bound, &failed);
+    }
   }
   if (domain.ran && typed.ran) {
     const double allowance = fTypedAllowance(domain.later);
