@@ -37,12 +37,22 @@ constexpr int kSummaryLineSize = 64;  // the first line: the three largest setti
 static_assert(kFirstBoostColumn + kLanes - kFirstAttenuationColumn == kSummaryItems,
               "the attenuation and boost columns follow one another");
 
+// Whether a call leaves the cells an earlier call filled for its own file to write over (fTableKeepCells,
+// then fTableSettle once the file is read) rather than zeroing them all first; the tests turn it off
+// (fAllowKeptCells) to hold both ways to the same tables.
+bool iKeepCells = true;
+
 // Puts everything a call reads or keeps back to its state at load, so that a call gives what it would
-// give in a fresh process: the table with its bindings, counts and extremes (the cells of the rows an
-// earlier call filled zeroed), the plot bindings, the working texts, the candidate list, the answer and
-// the record of the last error.
+// give in a fresh process: the table with its bindings, counts and extremes (the cells an earlier call
+// filled are zeroed here, or kept until the file is read and then zeroed where this file did not write
+// over them), the plot bindings, the working texts, the candidate list, the answer and the record of
+// the last error.
 void fResetRun() {
-  fTableReset();
+  if (iKeepCells) {
+    fTableKeepCells();
+  } else {
+    fTableReset();
+  }
   colorScale = nullptr;
   StkCount = 0;
   returnMessage[0] = '\0';
@@ -83,6 +93,7 @@ void fReadInput(bool refusePicture) {
   if (refusePicture && fInputIsPicture(pInFile)) errorout(kMessagePicture, sInputPath);
   fTablePrepare();
   fReadLines(pInFile, sLine);
+  fTableSettle();
   // The reader takes a failed read for the end of the stream, and remembers that it failed.
   if (ReadLineFailed) errorout(kMessageRead, sInputPath);
   std::fclose(pInFile);
@@ -136,6 +147,9 @@ char* fRunCall(int pathSwitch, const char* inputPath, bool ownStem, const char* 
 }
 
 }  // namespace
+
+// For the tests: whether a call keeps an earlier call's cells for its own file to write over.
+void fAllowKeptCells(bool allow) { iKeepCells = allow; }
 
 // The host's call: pictures beside the input.
 char* _main(int pathSwitch, const char* inputPath, const char* secondText, int columnSelector,

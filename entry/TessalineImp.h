@@ -37,6 +37,11 @@ extern char sPictureStem[kPictureStemSize];
 // is given no stem.
 extern bool iWritePictures;
 
+// For the tests: with allow false, every call zeroes the cells an earlier call filled before it reads
+// its file, as it did before calls kept them for the next file to write over; true (as at load) keeps
+// them again. Either way a call sees the table of a fresh process.
+void fAllowKeptCells(bool allow);
+
 // Runs one analysis and returns returnMessage; iAnswer holds what it found. Every call starts from the
 // state at load, whatever earlier calls read. pathSwitch > 0 reads inputPath, otherwise the built-in
 // default input; secondText is not used; the selectors (0 CM, 1 C1, 2 C2) place a row's settings in a

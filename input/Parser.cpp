@@ -257,9 +257,11 @@ bool fTakePlainField(char** cursor, std::int32_t* value) {
 }
 
 // Stores the fields of a data line into row `row` of the columns bound at their positions, reading the
-// line where it stands, field after field; returns how many values were stored.
+// line where it stands, field after field, after zeroing the row where an earlier call's values may
+// stand in it (fClearKeptRow); returns how many values were stored.
 int fReadFieldsInPlace(char* line, std::int32_t row) {
   if (!fFieldLookupIsCurrent()) fBuildFieldLookup();
+  fClearKeptRow(row);  // the line may leave a bound column out
   char field[kFieldChars + 1];
   const std::int64_t lastBound = iLastBoundField;
   int stored = 0;
@@ -446,11 +448,13 @@ void fStoreWalked(const WalkSlot& slot, const char* text, std::size_t length, st
 // Stores the fields of the data line text of length characters (kWholeLineMin to kWholeLineMax; a
 // terminator need not follow them), of digits and commas only, whose commas commaBits marks (bit j of
 // entry k for text[64 k + j]), from the first up to the last bound position, each into row `row` of the
-// column bound at its position. Returns how many values were stored, as fReadFieldsInPlace would. The
+// column bound at its position, after zeroing the row where an earlier call's values may stand in it
+// (fClearKeptRow). Returns how many values were stored, as fReadFieldsInPlace would. The
 // lookup must be current and a line read as a whole for it. With kPadded, eight bytes may be read
 // from any byte of the line on.
 template <bool kPadded>
 int fWalkFields(const char* text, std::size_t length, std::uint64_t* commaBits, std::int32_t row) {
+  fClearKeptRow(row);  // the line may leave a bound column out
   // Every field ends at a bit of commaBits: at its comma, or, for the last field, at the bit of the
   // byte after the line (bit `length`), which is set here. A comma that ends the line opens no field
   // (fSplit steps over it and finds the line ended), so then that bit stays clear.

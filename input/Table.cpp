@@ -72,6 +72,7 @@ std::int32_t iLastErrVl;
 std::int32_t iLastErrLn;
 std::int32_t iTable;
 std::int32_t iInputLine;
+std::int32_t iKeptRows;
 
 std::int32_t* depvar0;
 std::int32_t* depvar1;
@@ -92,16 +93,48 @@ void fTablePrepare() {
   SysAdviseLargePages(reinterpret_cast<void*>(low), high - low);
 }
 
-void fTableReset() {
-  const std::size_t filled = static_cast<std::size_t>(iTable < 0 ? 0 : iTable < kTableRows ? iTable : kTableRows);
+namespace {
+
+// Clamps a row count to 0..kTableRows.
+std::size_t fRows(std::int32_t rows) {
+  return static_cast<std::size_t>(rows < 0 ? 0 : rows < kTableRows ? rows : kTableRows);
+}
+
+// Zeroes every field index, presence counter, running extreme and count, and unbinds the plot value
+// columns.
+void fClearBookkeeping() {
   for (const TableColumn& column : kTableColumns) {
-    std::memset(column.cells, 0, filled * sizeof(std::int32_t));
     for (std::int32_t* item : {column.fieldIndex, column.presence, column.maximum, column.minimum}) {
       if (item != nullptr) *item = 0;
     }
   }
   for (std::int32_t* item : kTableCounts) *item = 0;
   depvar0 = depvar1 = depvar2 = depvar3 = nullptr;
+}
+
+}  // namespace
+
+void fTableReset() {
+  const std::size_t filled = fRows(iTable > iKeptRows ? iTable : iKeptRows);
+  for (const TableColumn& column : kTableColumns) std::memset(column.cells, 0, filled * sizeof(std::int32_t));
+  fClearBookkeeping();
+  iKeptRows = 0;
+}
+
+void fTableKeepCells() {
+  if (iTable > iKeptRows) iKeptRows = static_cast<std::int32_t>(fRows(iTable));
+  fClearBookkeeping();
+}
+
+void fTableSettle() {
+  const std::size_t rows = fRows(iTable), kept = fRows(iKeptRows);
+  for (const TableColumn& column : kTableColumns) {
+    // A column no line stores into: not bound, or bound at no position.
+    const bool written = *column.presence != 0 && *column.fieldIndex >= 0;
+    const std::size_t from = written ? rows : 0;
+    if (from < kept) std::memset(column.cells + from, 0, (kept - from) * sizeof(std::int32_t));
+  }
+  iKeptRows = static_cast<std::int32_t>(rows);
 }
 
 std::int32_t* fPlotColumn(int lane) {

@@ -4,8 +4,10 @@
 // fixed capacity share one row index; each column has its field index (where it sits in a line), its
 // presence counter (how many header names have bound it since load) and, for some, a running maximum
 // and minimum. The line parser is the only writer while a file is read; everything here is zero at
-// load, and the run driver puts it all back to that state (fTableReset) before each call reads its
-// file, so that no call sees what an earlier one read.
+// load, and the run driver puts it all back to that state before each call reads its file, so that no
+// call sees what an earlier one read: the bookkeeping at once, the cells either at once (fTableReset) or,
+// as calls do, where the file has not written over them once it is read (fTableKeepCells, then
+// fTableSettle).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -117,11 +119,34 @@ inline std::int32_t* const kTableCounts[] = {&iMaxLane, &iLastErrVl, &iLastErrLn
 // no value and may be called any number of times.
 void fTablePrepare();
 
+// Rows from which on every cell of every column is 0; the rows below it may still hold cells of an
+// earlier call's file, which fTableKeepCells left for the next file to write over.
+extern std::int32_t iKeptRows;
+
 // Puts the table back to its state at load: every field index, presence counter, running extreme and
-// count zeroed, the plot value columns unbound, and the cells of every row below iTable zeroed. Rows
-// at iTable and beyond are never written while iTable is below them, so a reset after a small file
-// costs little and one in a fresh process nothing.
+// count zeroed, the plot value columns unbound, and the cells of every row below iTable and iKeptRows
+// zeroed (iKeptRows 0). Rows at iTable and beyond are never written while iTable is below them, so a
+// reset after a small file costs little and one in a fresh process nothing.
 void fTableReset();
+
+// Puts the bookkeeping back as fTableReset does but leaves the cells as they are, raising iKeptRows
+// to cover the rows filled: the next file writes over most of them anyway, and the parser and
+// fTableSettle zero the rest. So a call after a full-size one writes the table once instead of twice.
+void fTableKeepCells();
+
+// Zeroes the cells of row `row` in every column when it may still hold an earlier call's values (it
+// is below iKeptRows): for a line about to store into some of its columns but perhaps not all.
+inline void fClearKeptRow(std::int32_t row) {
+  if (row >= iKeptRows) return;
+  for (const TableColumn& column : kTableColumns) column.cells[row] = 0;
+}
+
+// After a file was read into the table from fTableKeepCells: zeroes every cell an earlier call left
+// that this file did not write over, so that the table is what the file gives in a fresh process.
+// Those are the rows from iTable up to iKeptRows, and in the rows below iTable the columns this file
+// does not bind (the parser clears the rows of lines that may leave a bound column out,
+// fClearKeptRow). Then iKeptRows is iTable.
+void fTableSettle();
 
 // Returns the plot value column of lane 0..3 (depvar0..depvar3), or null for any other lane.
 std::int32_t* fPlotColumn(int lane);

@@ -75,6 +75,70 @@ TEST_F(RunDriver, EveryCallStartsFromTheStateAtLoad) {
   }
 }
 
+// Every cell of the first rows of the table, column after column.
+std::vector<std::int32_t> tableCells(std::int32_t rows) {
+  std::vector<std::int32_t> cells;
+  for (const TableColumn& column : kTableColumns) cells.insert(cells.end(), column.cells, column.cells + rows);
+  return cells;
+}
+
+// A file of `rows` lines under header, line r made by line(r).
+template <typename Line>
+std::string rowsOf(const std::string& header, int rows, Line line) {
+  std::string text = header + "\n";
+  for (int r = 0; r < rows; ++r) text += std::string(line(r)) + "\n";
+  return text;
+}
+
+// The cells a call leaves in the table, after calls on other files (which a later call writes over
+// where its own file has values, and zeroes elsewhere), equal those of the same file in a fresh
+// process, with kept cells and with every cell zeroed first alike.
+TEST_F(RunDriver, ACallsCellsAreThoseOfItsFileAlone) {
+  const std::string all = "cm,c1,c2,run,LnErs0,LnErs1,LnErs2,LnErs3,Testtime,At0,At1,At2,At3,Bo0,Bo1,Bo2,Bo3";
+  const auto digits = [](int r, int k) { return std::to_string((r * 7 + k * 3) % 10 + 1); };
+  const std::string files[] = {
+      // Every column, short lines (read as a whole) and, every third, a long one (field after field).
+      rowsOf(all, 60, [&](int r) {
+        std::string line;
+        for (int k = 0; k < 17; ++k) line += (k ? "," : "") + (r % 3 == 0 ? "1000000" : digits(r, k));
+        return line;
+      }),
+      // Fewer columns, fewer rows (of 16 characters or more, as the block's whole lines are).
+      rowsOf("cm,c1,c2,LnErs0", 12, [&](int r) { return digits(r, 0) + ",2000,0,1234567" + digits(r, 1); }),
+      // Lines that leave the later columns out: short, of 16 characters or more, long, and with blanks
+      // (read where they stand).
+      rowsOf(all, 40, [&](int r) {
+        switch (r % 4) {
+          case 0: return "1,2,0,4,5";
+          case 1: return "1000,2000,0,4000,5000";
+          case 2: return "1,2,0,4,5,6,7,8,9,10,11,12,13,14,15,1234567890123456789012345678901234567890";
+          default: return "1, 2, 0, 4";
+        }
+      }),
+      // Columns at other positions, and one bound twice.
+      rowsOf("x,LnErs1,cm,c1,c2,LnErs1", 30, [&](int r) { return "9," + digits(r, 2) + ",3,4,0," + digits(r, 5); }),
+  };
+  const int order[] = {0, 1, 0, 2, 0, 3, 1, 2, 3, 0};
+  std::vector<std::int32_t> fresh[4];
+  for (int f = 0; f < 4; ++f) {
+    resetToLoadState();
+    writeFile("in.txt", files[f]);
+    run("in.txt");
+    fresh[f] = tableCells(64);
+  }
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept cells" : "cells zeroed first");
+    resetToLoadState();
+    fAllowKeptCells(keep);
+    for (const int f : order) {
+      writeFile("in.txt", files[f]);
+      run("in.txt");
+      EXPECT_EQ(tableCells(64), fresh[f]) << "file " << f;
+    }
+    fAllowKeptCells(true);
+  }
+}
+
 struct SummaryCase {
   const char* name;
   const char* text;

@@ -11,7 +11,9 @@
 // input starts from the same state, so that a finding replays alone. The fuzz build gives the reader a
 // small block, so that block ends fall inside lines and the parser hands lines between its block path and
 // its general path all the time. Each input is read twice, with the block's lines read wide (where the
-// processor can) and the plain way.
+// processor can) and the plain way. An input with an earlier file is read once more as two calls read
+// it, the earlier file's cells kept for the last one to write over, which must leave the table the last
+// file gives alone.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -72,25 +74,50 @@ void fReadAndCompare(const std::uint8_t* data, std::size_t size) {
   if (const char* differs = ModelCompare()) FuzzFail(differs);
 }
 
+// The earlier file's cells kept for the last file to write over (fTableKeepCells, the read loop,
+// fTableSettle) must leave the table the last file gives from the state at load.
+void fCheckKeptCells(const std::uint8_t* earlier, std::size_t earlierSize, const std::uint8_t* last,
+                     std::size_t lastSize) {
+  static std::int32_t kept[kColumns][kFuzzMaxInput + 2];
+  // From the state at load: every cell either file can reach zeroed (fStartTable left marks in them).
+  const std::size_t reach = std::min<std::size_t>(earlierSize + lastSize + 2, kTableRows);
+  for (const TableColumn& column : kTableColumns) std::fill(column.cells, column.cells + reach, 0);
+  iTable = 0;
+  fTableReset();
+  if (FuzzFeedTable(earlier, earlierSize) < 0) return;
+  const std::int32_t earlierRows = iTable;
+  fTableKeepCells();
+  if (FuzzFeedTable(last, lastSize) < 0) return;
+  fTableSettle();
+  const std::int32_t keptRows = iTable;
+  const std::int32_t rows = std::min<std::int32_t>(std::max(earlierRows, keptRows) + 2, kTableRows);
+  for (int c = 0; c < kColumns; ++c) std::copy(kTableColumns[c].cells, kTableColumns[c].cells + rows, kept[c]);
+  fTableReset();
+  if (FuzzFeedTable(last, lastSize) < 0) return;
+  if (iTable != keptRows) FuzzFail("kept cells: another row count");
+  for (int c = 0; c < kColumns; ++c) {
+    if (!std::equal(kept[c], kept[c] + rows, kTableColumns[c].cells)) FuzzFail("kept cells: another table");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kFuzzMaxInput) return -1;
   fCheckReader(data, size);
 
+  const void* formFeed = std::memchr(data, '\f', size);
+  std::size_t rest = 0;  // where the last file starts
+  if (formFeed != nullptr) rest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(formFeed) - data) + 1;
   // Twice: the block's lines read wide where this processor can, then the plain way.
   for (const bool wide : {true, false}) {
     fAllowWideLines(wide);
     fStartTable(size);
-    const void* formFeed = std::memchr(data, '\f', size);
-    std::size_t rest = 0;  // where the last file starts
-    if (formFeed != nullptr) {
-      rest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(formFeed) - data) + 1;
-      fReadAndCompare(data, rest - 1);
-    }
+    if (formFeed != nullptr) fReadAndCompare(data, rest - 1);
     fReadAndCompare(data + rest, size - rest);
   }
   fAllowWideLines(true);
+  if (formFeed != nullptr) fCheckKeptCells(data, rest - 1, data + rest, size - rest);
 
   // The bookkeeping that outlives the file: lane flags and iMaxLane grow together.
   std::int32_t highest = 0;

@@ -52,6 +52,7 @@ inline void resetToLoadState() {
     std::memset(column.cells, 0, sizeof(std::int32_t) * kTableRows);
   }
   for (std::int32_t* item : tableBookkeeping()) *item = 0;
+  iKeptRows = 0;
   depvar0 = depvar1 = depvar2 = depvar3 = nullptr;
   colorScale = nullptr;
 
