@@ -62,7 +62,10 @@ def command(opts, args, shim=False, tag=None, jvm=()):
 
 
 def environment(opts):
-    env = dict(os.environ, TZ="UTC", TESSALINE_SHIM_LIBRARY=opts.library)
+    """The batches' environment: the stand-in's real library, and a cache folder of the tests' own,
+    where the workers' class-data archive is made (never the user's own)."""
+    env = dict(os.environ, TZ="UTC", TESSALINE_SHIM_LIBRARY=opts.library,
+               XDG_CACHE_HOME=os.path.join(os.path.abspath(opts.work), "cache"))
     env.pop("JAVA_TOOL_OPTIONS", None)
     return env
 
