@@ -37,6 +37,7 @@ import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
@@ -56,6 +57,8 @@ final class WorkerArchive {
   static final String FOLDER = "tessaline";
 
   private static final String PREFIX = "workers-";
+  private static final FileAttribute<Set<PosixFilePermission>> OWNER_ONLY =
+      PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------"));
   private static final long STALE_MS = 3_600_000L;  // a temporary file left this long is nobody's
   // What the JVM says about class sharing, off (after the options handed on, so that it wins).
   private static final List<String> QUIET = List.of("-Xlog:cds*=off", "-Xlog:class+path*=off");
@@ -194,20 +197,27 @@ final class WorkerArchive {
       if (base == null) return null;
       cache = base.resolve(".cache");
     }
+    // The cache folder is made only inside a folder of the user's own (a home that is missing or
+    // someone else's gets none), and it and the command's folder must be the user's own, writable
+    // by nobody else.
+    if (!Files.isDirectory(cache)) {
+      Path parent = cache.getParent();
+      if (parent == null || !Files.isDirectory(parent) || !ours(parent)) return null;
+      Files.createDirectory(cache, OWNER_ONLY);
+    }
     Path folder = cache.resolve(FOLDER);
-    if (!Files.isDirectory(folder, LinkOption.NOFOLLOW_LINKS)) {
-      Files.createDirectories(folder, PosixFilePermissions.asFileAttribute(
-          PosixFilePermissions.fromString("rwx------")));
-    }
-    PosixFileAttributes attributes = Files.readAttributes(folder, PosixFileAttributes.class,
-                                                          LinkOption.NOFOLLOW_LINKS);
+    if (!Files.exists(folder, LinkOption.NOFOLLOW_LINKS)) Files.createDirectory(folder, OWNER_ONLY);
+    return own(cache, new LinkOption[0]) && own(folder, LinkOption.NOFOLLOW_LINKS) ? folder : null;
+  }
+
+  // Whether folder (followed, if a link, as follow says) is a folder of the user's own that nobody
+  // else may write into.
+  private static boolean own(Path folder, LinkOption... follow) throws IOException {
+    PosixFileAttributes attributes = Files.readAttributes(folder, PosixFileAttributes.class, follow);
     Set<PosixFilePermission> permissions = attributes.permissions();
-    if (!attributes.isDirectory() || !ours(folder)
-        || permissions.contains(PosixFilePermission.GROUP_WRITE)
-        || permissions.contains(PosixFilePermission.OTHERS_WRITE)) {
-      return null;
-    }
-    return folder;
+    return attributes.isDirectory() && ours(folder, follow)
+        && !permissions.contains(PosixFilePermission.GROUP_WRITE)
+        && !permissions.contains(PosixFilePermission.OTHERS_WRITE);
   }
 
   // The path text names, when it is absolute; else null (a relative cache folder is ignored).
@@ -217,17 +227,17 @@ final class WorkerArchive {
     return path.isAbsolute() ? path : null;
   }
 
-  // Whether path (not followed, if a link) belongs to the user this process runs as.
-  private static boolean ours(Path path) throws IOException {
+  // Whether path (followed, if a link, as follow says) belongs to the user this process runs as.
+  private static boolean ours(Path path, LinkOption... follow) throws IOException {
     Object self = Files.getAttribute(Path.of("/proc/self"), "unix:uid");
-    return self.equals(Files.getAttribute(path, "unix:uid", LinkOption.NOFOLLOW_LINKS));
+    return self.equals(Files.getAttribute(path, "unix:uid", follow));
   }
 
   // Whether the archive entry is a regular file of the user's own whose bytes give the CRC-32 sum.
   private static boolean whole(Path entry, String sum) throws IOException {
     PosixFileAttributes attributes = Files.readAttributes(entry, PosixFileAttributes.class,
                                                           LinkOption.NOFOLLOW_LINKS);
-    return attributes.isRegularFile() && attributes.size() > 0 && ours(entry)
+    return attributes.isRegularFile() && attributes.size() > 0 && ours(entry, LinkOption.NOFOLLOW_LINKS)
         && sum.equals(crcOf(entry));
   }
 
