@@ -1,8 +1,9 @@
 // bench/BatchBench.cpp
 //
 // The benchmark's batch rows (see BatchBench.h). Each batch is a real run of the command's main class
-// with its stdout thrown away; its closing line on standard error gives the time its workers took to
-// start and the time from then until the last file was analysed, which the rate counts. The coordinator's
+// with its stdout thrown away, timed from its fork to its end; its closing line on standard error
+// gives the time its workers took to be ready and the time from then until the last file was
+// analysed, the two other figures of a row. The coordinator's
 // memory is its own peak resident size (VmHWM of /proc/PID/status), read every 10 ms while it runs:
 // the workers are processes of their own and do not count.
 #include "bench/BatchBench.h"
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,12 +31,15 @@
 
 namespace {
 
-constexpr int kBatchFiles = 48;
-constexpr std::int32_t kBatchRows = kTableRows / 2;
+constexpr int kBatchFiles = 96;
+constexpr std::int32_t kBatchRows = kTableRows;
 constexpr std::uint64_t kBatchSeed = 20240918;
 constexpr int kJobCounts[] = {1, 2, 4, 8};
-constexpr double kMinScaling = 0.7;        // N jobs (N up to half the cores): files/s >= 0.7 N x 1 job's
-constexpr double kMinOfHand = 0.9;         // where N JVMs by hand fall short of that: files/s >= 0.9 x theirs
+constexpr double kMinScaling = 0.7;        // N jobs: files/s >= 0.7 N x 1 job's
+constexpr int kMostJobsWhole = 4;          // ... timed whole, for N up to this (and half the cores)
+constexpr int kMostJobsReady = 8;          // ... from the workers' readiness, for N up to this (and half)
+constexpr int kReadyJobs = 8;              // the workers whose start is held to
+constexpr double kMaxReadySeconds = 0.3;   // ... from the batch's start until all of them are ready
 constexpr double kMaxOneJobRatio = 1.5;    // 1 job's time / the same files one by one in one JVM
 constexpr int kSmallFolders = 100;
 constexpr int kSmallPerFolder = 100;       // 10,000 small files in all
@@ -51,6 +56,7 @@ struct Run {
   std::string failure;  // empty when it exited with status 0 (or the expected one)
   std::string err;      // its standard error
   long peakKiB = 0;     // its own peak resident memory, when watched
+  double seconds = 0;   // from its start to its end, as a user times it
 };
 
 // Removes one entry of a tree that nftw walks, the entries inside a folder before the folder.
@@ -93,6 +99,8 @@ Run fRun(const std::vector<std::string>& args, const char* out, int timeoutSecon
     return run;
   }
   std::fflush(nullptr);
+  timespec began{};
+  clock_gettime(CLOCK_MONOTONIC, &began);
   const pid_t pid = fork();
   if (pid < 0) {
     run.failure = std::string("fork: ") + std::strerror(errno);
@@ -123,6 +131,11 @@ Run fRun(const std::vector<std::string>& args, const char* out, int timeoutSecon
       const long kib = fPeakKiB(pid);
       if (kib > run.peakKiB) run.peakKiB = kib;
       ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (ended) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        run.seconds = static_cast<double>(now.tv_sec - began.tv_sec) + (now.tv_nsec - began.tv_nsec) / 1e9;
+      }
     }
   }
   close(fds[0]);
@@ -252,17 +265,27 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
     if (jobs <= cores) jobCounts.push_back(jobs);
   }
 
-  // Rounds of one batch per job count, and of the same files split into as many shares, each
-  // analysed one by one in a JVM of its own, all at once (one share: the one-JVM baseline).
+  // The workers' class-data archive goes into a cache folder of the benchmark's own: a first batch
+  // makes it (its time is shown, not held), and every batch after it starts its workers from it.
+  const std::string cache = dir + "/batch-cache";
+  fRemoveTree(cache);
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   int failed = 0;
-  std::vector<std::vector<double>> analysing(jobCounts.size()), starting(jobCounts.size()),
-      split(jobCounts.size());
   std::string failure;
+  const Run first = fRun(fBatchCommand({}, jobCounts.back(), folder, ""), "/dev/null", timeoutSeconds);
+  double firstStart = 0, firstAnalysing = 0;
+  if (!first.failure.empty() || !fClosing(first.err, &firstStart, &firstAnalysing)) {
+    failure = "the first batch: " + (first.failure.empty() ? "no closing line: " + first.err : first.failure);
+  }
+
+  // Rounds of one batch per job count, and of the files one by one in one JVM (the baseline of 1 job).
+  std::vector<std::vector<double>> whole(jobCounts.size()), analysing(jobCounts.size()), starting(jobCounts.size());
+  std::vector<double> oneJvm;
   for (int round = 0; round < runs && failure.empty(); ++round) {
+    const double seconds = fSplitJvms(files, 1, dir, timeoutSeconds, &failure);
+    if (seconds < 0) break;
+    oneJvm.push_back(seconds);
     for (std::size_t j = 0; j < jobCounts.size() && failure.empty(); ++j) {
-      const double seconds = fSplitJvms(files, jobCounts[j], dir, timeoutSeconds, &failure);
-      if (seconds < 0) break;
-      split[j].push_back(seconds);
       Run batch = fRun(fBatchCommand({}, jobCounts[j], folder, ""), "/dev/null", timeoutSeconds);
       double start = 0, analysed = 0;
       if (!batch.failure.empty() || !fClosing(batch.err, &start, &analysed)) {
@@ -270,32 +293,35 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
                   (batch.failure.empty() ? "no closing line: " + batch.err : batch.failure);
         break;
       }
+      whole[j].push_back(batch.seconds);
       analysing[j].push_back(analysed);
       starting[j].push_back(start);
     }
   }
 
-  std::printf("\nBatch: the command over %d files of %d rows (sweep, lnerr), median of %d rounds, files/s once "
-              "the workers had started; \"by hand\": the same files in as many equal shares, each analysed one by "
-              "one through the typed API in a JVM of its own, all at once (its start left out)\n",
-              kBatchFiles, kBatchRows, runs);
-  std::printf("%-14s %5s %9s %9s %9s %8s %10s %8s\n", "case", "jobs", "files s", "start s", "files/s", "x 1 job",
-              "by hand/s", "x 1 JVM");
+  std::printf("\nBatch: the command over %d files of %d rows (sweep, lnerr), median of %d rounds; \"whole\": from "
+              "the command's start to its end, as a user times it; \"ready\": once all its workers were ready "
+              "(the closing line's times); the workers start from their class-data archive, which a first batch "
+              "of %d jobs made in %.3f s (%.3f s to start its workers)\n",
+              kBatchFiles, kBatchRows, runs, jobCounts.back(), first.seconds, firstStart);
+  std::printf("%-14s %5s %9s %9s %9s %10s %8s %10s %8s\n", "case", "jobs", "whole s", "start s", "ready s",
+              "files/s", "x 1 job", "ready f/s", "x 1 job");
   if (!failure.empty()) {
     std::printf("  failed: %s\n", failure.c_str());
     return 1;
   }
-  std::vector<double> rates, handRates;
+  std::vector<double> rates, readyRates;
   for (std::size_t j = 0; j < jobCounts.size(); ++j) {
-    const double seconds = fMedianOf(analysing[j]);
-    rates.push_back(kBatchFiles / seconds);
-    handRates.push_back(kBatchFiles / fMedianOf(split[j]));
+    rates.push_back(kBatchFiles / fMedianOf(whole[j]));
+    readyRates.push_back(kBatchFiles / fMedianOf(analysing[j]));
     const std::string name = "batch " + std::to_string(jobCounts[j]) + (jobCounts[j] == 1 ? " job" : " jobs");
-    std::printf("%-14s %5d %9.3f %9.3f %9.1f %8.2f %10.1f %8.2f\n", name.c_str(), jobCounts[j], seconds,
-                fMedianOf(starting[j]), rates.back(), rates.back() / rates[0], handRates.back(),
-                handRates.back() / handRates[0]);
+    std::printf("%-14s %5d %9.3f %9.3f %9.3f %10.1f %8.2f %10.1f %8.2f\n", name.c_str(), jobCounts[j],
+                fMedianOf(whole[j]), fMedianOf(starting[j]), fMedianOf(analysing[j]), rates.back(),
+                rates.back() / rates[0], readyRates.back(), readyRates.back() / readyRates[0]);
   }
-  const double jvmSeconds = fMedianOf(split[0]);
+  const double jvmSeconds = fMedianOf(oneJvm);
+  std::printf("%-14s %5d %9s %9s %9.3f %10s %8s %10.1f\n", "one JVM", 1, "-", "-", jvmSeconds, "-", "-",
+              kBatchFiles / jvmSeconds);
 
   // The coordinator's memory over 10,000 small files, with a report.
   const std::string small = dir + "/batch-small";
@@ -361,20 +387,23 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
   std::printf("\nBatch targets\n");
   for (std::size_t j = 1; j < jobCounts.size(); ++j) {
     if (jobCounts[j] * 2 > cores) continue;
-    const double scaling = rates[j] / rates[0];
     const double wanted = kMinScaling * jobCounts[j];
-    if (scaling >= wanted || handRates[j] / handRates[0] >= wanted) {
-      std::printf("  %s  batch %d jobs   files/s / 1 job's       %6.2f  (>= %.2f)\n",
+    if (jobCounts[j] <= kMostJobsWhole) {
+      const double scaling = rates[j] / rates[0];
+      std::printf("  %s  batch %d jobs   whole files/s / 1 job's %6.2f  (>= %.2f)\n",
                   fVerdictOf(scaling >= wanted, &failed), jobCounts[j], scaling, wanted);
-    } else {
-      // The machine itself does not go that far: N JVMs by hand fall short too, so the batch is held
-      // to what they reach.
-      const double ofHand = rates[j] / handRates[j];
-      std::printf("  %s  batch %d jobs   files/s / by hand's     %6.2f  (>= %.2f; by hand reaches only %.2f x "
-                  "1 JVM, below %.2f)\n",
-                  fVerdictOf(ofHand >= kMinOfHand, &failed), jobCounts[j], ofHand, kMinOfHand,
-                  handRates[j] / handRates[0], wanted);
     }
+    if (jobCounts[j] <= kMostJobsReady) {
+      const double scaling = readyRates[j] / readyRates[0];
+      std::printf("  %s  batch %d jobs   ready files/s / 1 job's %6.2f  (>= %.2f)\n",
+                  fVerdictOf(scaling >= wanted, &failed), jobCounts[j], scaling, wanted);
+    }
+  }
+  for (std::size_t j = 0; j < jobCounts.size(); ++j) {
+    if (jobCounts[j] != kReadyJobs) continue;
+    const double ready = fMedianOf(starting[j]);
+    std::printf("  %s  batch %d jobs   seconds to ready        %6.3f  (<= %.1f)\n",
+                fVerdictOf(ready <= kMaxReadySeconds, &failed), kReadyJobs, ready, kMaxReadySeconds);
   }
   const double oneJob = fMedianOf(analysing[0]) / jvmSeconds;
   std::printf("  %s  batch 1 job     time / one JVM's        %6.2f  (<= %.1f)\n",
@@ -391,7 +420,7 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
   }
 
   if (!keep) {
-    for (const std::string& path : {folder, small, report, pageReport, dir + "/page-profile", loadOut}) {
+    for (const std::string& path : {folder, small, report, pageReport, dir + "/page-profile", loadOut, cache}) {
       fRemoveTree(path);
     }
   }

@@ -1,9 +1,10 @@
 // bench/BatchBench.h
 //
 // The benchmark's batch rows: the tessaline command's batch (a coordinating JVM and its worker JVMs)
-// over 48 generated files of half the table's size with 1, 2, 4 and 8 jobs where the machine has the
-// cores, in files per second once the workers have started, against the same files analysed one by
-// one through the typed API in one JVM; and the coordinating JVM's peak resident memory, run with
+// over 96 generated files of the table's full size with 1, 2, 4 and 8 jobs where the machine has the
+// cores, in files per second timed whole and once the workers are ready (started from their
+// class-data archive, which a first batch makes in a cache folder of the benchmark's own), against
+// the same files analysed one by one through the typed API in one JVM; and the coordinating JVM's peak resident memory, run with
 // -Xmx32m, over 10,000 small files with a report.
 #pragma once
 #include <string>

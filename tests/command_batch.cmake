@@ -27,6 +27,8 @@ set(TESSALINE_BATCH_CASES
     warnings_json picture_path_limit to_json groups over_time)
 # The workers' channel, the JVM options they are not handed, and the time limit of a file.
 list(APPEND TESSALINE_BATCH_CASES jvm_options file_timeout command_lines report_parts)
+# The workers' class-data archive in the cache folder, and cache folders that cannot serve.
+list(APPEND TESSALINE_BATCH_CASES class_sharing class_sharing_homes)
 if(TESSALINE_ALL_NATIVES)
   # The batch run as java -jar tessaline.jar, its workers loading the jar's own native.
   list(APPEND TESSALINE_BATCH_CASES jar_command)

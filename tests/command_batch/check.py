@@ -62,7 +62,10 @@ def command(opts, args, shim=False, tag=None, jvm=()):
 
 
 def environment(opts):
-    env = dict(os.environ, TZ="UTC", TESSALINE_SHIM_LIBRARY=opts.library)
+    """The batches' environment: the stand-in's real library, and a cache folder of the tests' own,
+    where the workers' class-data archive is made (never the user's own)."""
+    env = dict(os.environ, TZ="UTC", TESSALINE_SHIM_LIBRARY=opts.library,
+               XDG_CACHE_HOME=os.path.join(os.path.abspath(opts.work), "cache"))
     env.pop("JAVA_TOOL_OPTIONS", None)
     return env
 
@@ -1568,6 +1571,207 @@ def case_warnings_json(opts):
     check_report(os.path.join(folder, "rep"), batch)
     page = open(os.path.join(folder, "rep", "index.html"), encoding="utf-8").read()
     expect("<code>BYTE_ORDER_MARK</code> in 2 files" in page, "the page's count of a code")
+
+
+def archives(cache):
+    """The names in the command's folder of the cache folder cache (workers-KEY-SUM.jsa, and
+    temporary files), sorted; [] where it has none."""
+    folder = os.path.join(cache, "tessaline")
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
+def sharing_batch(opts, folder, cache, files, jvm=(), home=None, prefix=(), watch=None, args=()):
+    """A batch of 2 jobs over files (names in folder/in) with the stand-in library, its cache folder
+    cache (None: XDG_CACHE_HOME unset) and home; checks that it ends with status 0 (1 with a kill-me
+    file) and that nothing but its lines and the closing line reach standard output and error.
+    Returns the objects of its --json lines, and with watch the paths below it that its workers
+    mapped (from /proc/PID/maps while they ran)."""
+    tag = "tessaline-test-" + uuid.uuid4().hex
+    env = environment(opts)
+    env.pop("XDG_CACHE_HOME")
+    if cache is not None:
+        env["XDG_CACHE_HOME"] = cache
+    if home is not None:
+        env["HOME"] = home
+    line = list(prefix) + command(opts, ["in", "--jobs", "2", "--json"] + list(args), shim=not prefix, tag=tag,
+                                  jvm=jvm)
+    process = subprocess.Popen(line, cwd=folder, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, encoding="utf-8", errors="replace")
+    mapped = set()
+    while watch is not None and process.poll() is None:
+        for pid in tagged_processes(tag):
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    if b"tessaline.command.Worker" not in f.read():
+                        continue
+                with open("/proc/%d/maps" % pid) as f:
+                    mapped |= {l.split()[-1] for l in f if l.rstrip().endswith(".jsa")
+                               and l.split()[-1].startswith(watch)}
+            except OSError:
+                pass
+        time.sleep(0.02)
+    out, err = process.communicate(timeout=120)
+    what = "a batch with cache folder %s, home %s, %s" % (cache, home, " ".join(jvm) or "no options")
+    killed = any("kill-me" in f for f in files)
+    expect_equal(process.returncode, 1 if killed else 0, what + ": exit status (%s)" % err)
+    closing_line(err, what)
+    objects = [json.loads(l) for l in out.splitlines()]
+    expect_equal([o["input"] for o in objects], ["in/" + f for f in sorted(files)], what + ": its lines")
+    return objects, mapped
+
+
+def case_class_sharing(opts):
+    """The workers' class-data archive in the cache folder: made by the first batch (one whole
+    archive, no temporary file, the folder owner-only) and mapped by every worker of the next; made
+    again when the jar's bytes or its time change, for other JVM options, and when the archive is
+    cut short or written over; a refused archive says nothing, even on the standard output of a
+    worker that dies; and only the batch's lines and the closing line reach standard output and
+    error."""
+    folder = fresh_folder(opts, "class_sharing")
+    tools = os.path.join(folder, "tools")
+    os.makedirs(tools)
+    jar = os.path.join(tools, "Tessaline.jar")
+    shutil.copyfile(opts.host_jar, jar)
+    opts = argparse.Namespace(**dict(vars(opts), host_jar=jar))
+    files = ["a.txt", "b.txt", "slow1.txt", "slow2.txt"]
+    for k, name in enumerate(files):
+        eyefiles.write(os.path.join(folder, "in", name), 700 + k)
+    cache = os.path.join(folder, "cache")
+    own = os.path.join(cache, "tessaline")
+
+    def one_archive(what):
+        names = archives(cache)
+        expect(len(names) == 1 and re.fullmatch(r"workers-[0-9a-f]{16}-[0-9a-f]{8}\.jsa", names[0]),
+               what + ": the cache folder holds %r, not one archive" % names)
+        return names[0]
+
+    def used(name, what):
+        _, mapped = sharing_batch(opts, folder, cache, files, watch=own)
+        expect_equal(mapped, {os.path.join(own, name)}, what + ": the archives the workers mapped")
+        expect_equal(archives(cache), [name], what + ": the cache folder after using it")
+
+    expected, _ = sharing_batch(opts, folder, cache, files)
+    first = one_archive("the first batch")
+    expect_equal(os.stat(own).st_mode & 0o777, 0o700, "the command's cache folder's mode")
+    used(first, "the second batch")
+    # An archive cut short (which would crash a JVM that mapped it) or written over.
+    path = os.path.join(own, first)
+    size = os.path.getsize(path)
+    for what, damage in [("cut short", lambda f: f.truncate(size // 2)),
+                         ("written over", lambda f: (f.seek(size // 3), f.write(b"\x5a" * 4096)))]:
+        os.chmod(path, 0o600)
+        with open(path, "r+b") as f:
+            damage(f)
+        objects, _ = sharing_batch(opts, folder, cache, files)
+        expect_equal(objects, expected, "after an archive " + what + ": the answers")
+        path = os.path.join(own, one_archive("after an archive " + what))
+        used(os.path.basename(path), "the archive made after one " + what)
+    # A jar of other bytes (an entry more) and the same jar of a later time: a new key each.
+    seen = {os.path.basename(path).split("-")[1]}
+    for what in ("the jar's bytes changed", "the jar's time changed"):
+        if what == "the jar's bytes changed":
+            import zipfile
+            with zipfile.ZipFile(jar, "a") as z:
+                z.writestr("tessaline-test-extra.txt", "more")
+        else:
+            os.utime(jar, (os.stat(jar).st_atime, os.stat(jar).st_mtime + 10))
+        sharing_batch(opts, folder, cache, files)
+        name = one_archive(what)
+        expect(name.split("-")[1] not in seen, what + ": the key stayed %s" % name)
+        seen.add(name.split("-")[1])
+        used(name, what)
+    # Other JVM options: an archive of their own. The archive of the batch without them, put under
+    # their key, the JVM refuses (the options differ), and says nothing of it: not even on the
+    # standard output of a worker that dies (the last line of which its file's error shows).
+    default = one_archive("before other options")
+    with open(os.path.join(own, default), "rb") as f:
+        default_bytes = f.read()
+    sharing_batch(opts, folder, cache, files, jvm=["-XX:+UseSerialGC"])
+    other = one_archive("with -XX:+UseSerialGC")
+    expect(other.split("-")[1] != default.split("-")[1], "with -XX:+UseSerialGC: the key stayed " + other)
+    os.remove(os.path.join(own, other))
+    with open(os.path.join(own, "workers-%s-%s" % (other.split("-")[1], default.split("-")[2])),
+              "wb") as f:
+        f.write(default_bytes)
+    eyefiles.write(os.path.join(folder, "in", "kill-me.txt"), 799)
+    objects, _ = sharing_batch(opts, folder, cache, files + ["kill-me.txt"], jvm=["-XX:+UseSerialGC"])
+    error = next(o["error"] for o in objects if o["input"] == "in/kill-me.txt")
+    expect(error["name"] == "WORKER_ENDED" and not re.search(r"cds|shar|archive", error["detail"], re.I),
+           "a worker that died with a refused archive said: %r" % error["detail"])
+
+
+def case_class_sharing_homes(opts):
+    """Cache folders that cannot serve: a missing home, a read-only one, one of someone else's, a
+    read-only or everyone-writable folder of the command, a cache folder that is a file, and a
+    relative XDG_CACHE_HOME (ignored for ~/.cache): each batch ends with status 0 and nothing but its
+    lines and the closing line, and no archive is made where it must not be. Run as a second user
+    where this is root (whom no mode stops)."""
+    prefix = ()
+    folder = fresh_folder(opts, "class_sharing_homes")
+    if os.geteuid() == 0:
+        user, reason = second_user()
+        if user is None:
+            raise Failure("as root, the read-only folders need a second user: " + reason)
+        prefix, uid = user
+        folder = tempfile.mkdtemp(prefix="tessaline-homes-")
+    else:
+        uid = os.geteuid()
+    try:
+        homes(opts, folder, prefix, uid)
+    finally:
+        if prefix:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def homes(opts, folder, prefix, uid):
+    """The checks of case_class_sharing_homes in folder, as uid (through prefix)."""
+    os.chmod(folder, 0o755)
+    tools = os.path.join(folder, "tools")
+    os.makedirs(tools)
+    for path in (opts.host_jar, opts.library):
+        shutil.copyfile(path, os.path.join(tools, os.path.basename(path)))
+        os.chmod(os.path.join(tools, os.path.basename(path)), 0o644)
+    opts = argparse.Namespace(**dict(vars(opts), libdir=tools,
+                                     host_jar=os.path.join(tools, os.path.basename(opts.host_jar))))
+    files = ["a.txt", "b.txt"]
+    for k, name in enumerate(files):
+        eyefiles.write(os.path.join(folder, "in", name), 720 + k)
+        os.chmod(os.path.join(folder, "in", name), 0o644)
+    os.chmod(os.path.join(folder, "in"), 0o755)
+
+    def made(path, mode, owner=uid):
+        os.makedirs(path)
+        os.chown(path, owner, owner)
+        os.chmod(path, mode)
+        return path
+
+    # (what, XDG_CACHE_HOME, HOME, the folder that must hold no archive afterwards, or that must)
+    h = lambda name: os.path.join(folder, name)
+    made(h("readonly"), 0o555)
+    made(h("others"), 0o777, owner=0 if uid != 0 else 1)
+    made(h("ro-own/.cache/tessaline"), 0o500)
+    os.chown(h("ro-own/.cache"), uid, uid)
+    os.chown(h("ro-own"), uid, uid)
+    made(h("open/.cache/tessaline"), 0o777)
+    os.chown(h("open/.cache"), uid, uid)
+    os.chown(h("open"), uid, uid)
+    with open(h("file-cache"), "w"):
+        pass
+    made(h("relative"), 0o755)
+    cases = [("a missing home", None, h("missing"), h("missing/.cache"), False),
+             ("a read-only home", None, h("readonly"), h("readonly/.cache"), False),
+             ("someone else's home", None, h("others"), h("others/.cache"), False),
+             ("a read-only folder of the command", None, h("ro-own"), h("ro-own/.cache"), False),
+             ("an everyone-writable folder of the command", None, h("open"), h("open/.cache"), False),
+             ("a cache folder that is a file", h("file-cache"), h("readonly"), h("readonly/.cache"), False),
+             ("a relative XDG_CACHE_HOME", "cache", h("relative"), h("relative/.cache"), True)]
+    for what, cache, home, where, archive in cases:
+        sharing_batch(opts, folder, cache, files, home=home, prefix=prefix, args=["--no-pictures"])
+        names = archives(where) if os.path.isdir(where) else []
+        expect_equal(bool([n for n in names if n.endswith(".jsa")]), archive,
+                     what + ": an archive in %s (%r)" % (where, names))
+        expect_equal([n for n in names if n.endswith(".tmp")], [], what + ": temporary files left")
+        expect(not os.path.exists(h("cache")), what + ": a cache folder below the current folder")
 
 
 def readme_table(section, first_header):

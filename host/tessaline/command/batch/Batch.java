@@ -39,6 +39,8 @@ import java.util.Map;
 import java.util.Optional;
 import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Function;
@@ -70,6 +72,9 @@ public final class Batch {
   private final Groups groups;
   private final History history;
   private final List<String> workerCommand;
+  private final WorkerArchive archive;
+  private final List<String> makerCommand;   // the first worker's, when it makes the archive; or null
+  private WorkerProcess maker;
   private final long fileTimeoutNs;
   private Path sockets;      // the folder of the workers' sockets, or null before it is made
   private int workersStarted;
@@ -101,11 +106,21 @@ public final class Batch {
   private long answeredNs;   // when the last file was answered; 0 before
   private long stopDeadline;
 
+  // The JVM options handed on to the workers and their class-data archive, found on a thread of
+  // their own while the inputs are listed.
+  private record Sharing(List<String> options, WorkerArchive archive) {
+    static Sharing find() {
+      List<String> options = WorkerProcess.handedOnOptions();
+      return new Sharing(options, WorkerArchive.find(options, System.getProperty("java.class.path")));
+    }
+  }
+
   // A file whose worker ended before it answered: it fails once the grace has passed.
   private record Lost(int index, String detail, long when) {}
 
   private Batch(List<InputFile> files, Making making, boolean json, int jobs, int fileTimeout,
-                PrintStream out, Progress progress, Report report, List<String> workerMain) {
+                PrintStream out, Progress progress, Report report, List<String> workerMain,
+                Sharing sharing) {
     this.files = files;
     this.making = making;
     this.json = json;
@@ -115,7 +130,12 @@ public final class Batch {
     this.report = report;
     this.groups = new Groups(making.fields().names(), making.grade().isPresent());
     this.history = new History(making.fields().names());
-    this.workerCommand = WorkerProcess.command(workerMain);
+    List<String> options = sharing.options();
+    this.archive = sharing.archive();
+    this.workerCommand = WorkerProcess.command(options, archive.options(), workerMain);
+    List<String> makerOptions = archive.makerOptions();
+    this.makerCommand = makerOptions == null ? null
+        : WorkerProcess.command(options, makerOptions, workerMain);
     this.fileTimeoutNs = fileTimeout * 1_000_000_000L;
   }
 
@@ -150,8 +170,19 @@ public final class Batch {
                                int fileTimeout, boolean progressLines, boolean followLinks,
                                Function<Making, List<String>> worker) {
     long startNs = System.nanoTime();
+    FutureTask<Sharing> sharing = new FutureTask<>(Sharing::find);
+    Thread finding = new Thread(sharing, "tessaline-batch-archive");
+    finding.setDaemon(true);
+    finding.start();
     List<InputFile> files = Inputs.collect(arguments, pictures, followLinks);
+    Sharing found;
+    try {
+      found = sharing.get();
+    } catch (InterruptedException | ExecutionException e) {
+      found = new Sharing(WorkerProcess.handedOnOptions(), WorkerArchive.none());
+    }
     if (files.stream().allMatch(f -> f.skipped() != null)) {
+      found.archive().close();
       System.err.print("tessaline: no eye-monitor file (a name ending in .txt) in "
                        + FileResults.printable(String.join(" ", arguments)) + "\n");
       return ExitStatus.USAGE;
@@ -164,6 +195,7 @@ public final class Batch {
       try {
         report = new Report(reportPath, fields.names());
       } catch (IOException | RuntimeException e) {
+        found.archive().close();
         System.err.print("tessaline: cannot write the report into "
                          + FileResults.printable(reportFolder) + ": " + reason(e) + "\n");
         return ExitStatus.FAILED;
@@ -174,7 +206,7 @@ public final class Batch {
     Progress progress = new Progress(System.err, Progress.errorIsTerminal(), progressLines,
                                      files.size());
     Batch batch = new Batch(files, making, json, jobs, fileTimeout, out, progress, report,
-                            worker.apply(making));
+                            worker.apply(making), found);
     batch.startNs = startNs;
     batch.settle();
     try {
@@ -182,6 +214,7 @@ public final class Batch {
     } finally {
       if (report != null) report.close();
       if (batch.sockets != null) WorkerSocket.removeFolder(batch.sockets);
+      batch.archive.close();
     }
   }
 
@@ -273,6 +306,7 @@ public final class Batch {
     } else if (event instanceof WorkerProcess.Ended ended) {
       WorkerProcess worker = ended.worker();
       workers.remove(worker);
+      if (worker == maker) archive.made(ended.status());
       idle.remove(worker);
       if (!worker.ready && !stopping && ++startFailures > START_FAILURES && abort == null) {
         abort = "the workers cannot start: " + describe(ended.status(), worker.lastLine());
@@ -355,8 +389,12 @@ public final class Batch {
 
   private void startWorker() {
     try {
+      boolean first = workersStarted == 0;
       Path socket = sockets.resolve("w" + workersStarted++);
-      workers.add(WorkerProcess.start(workerCommand, socket, events));
+      WorkerProcess worker = WorkerProcess.start(first && makerCommand != null ? makerCommand
+                                                 : workerCommand, socket, events);
+      if (first && makerCommand != null) maker = worker;
+      workers.add(worker);
     } catch (IOException e) {
       abort = "cannot start a worker: " + e.getMessage();
       beginStop(System.nanoTime());

@@ -82,17 +82,25 @@ final class WorkerProcess {
     return !option.startsWith("-Xloggc:");
   }
 
+  /** This JVM's options that are handed on to the workers, in their order. */
+  static List<String> handedOnOptions() {
+    List<String> options = new ArrayList<>();
+    for (String option : ManagementFactory.getRuntimeMXBean().getInputArguments()) {
+      if (handedOn(option)) options.add(option);
+    }
+    return options;
+  }
+
   /**
-   * The command that starts a worker: this JVM's java, its JVM options that are handed on, the
-   * library and temporary folder it was given, its class path, and then main, the worker's main
-   * class and its arguments.
+   * The command that starts a worker: this JVM's java, the JVM options that are handed on, then
+   * those of the workers' class-data archive (sharing), the library and temporary folder it was
+   * given, its class path, and then main, the worker's main class and its arguments.
    */
-  static List<String> command(List<String> main) {
+  static List<String> command(List<String> options, List<String> sharing, List<String> main) {
     List<String> command = new ArrayList<>();
     command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
-    for (String option : ManagementFactory.getRuntimeMXBean().getInputArguments()) {
-      if (handedOn(option)) command.add(option);
-    }
+    command.addAll(options);
+    command.addAll(sharing);
     for (String property : new String[] {NativeLoader.LIBRARY_PROPERTY,
                                          NativeLoader.FOLDER_PROPERTY, "java.library.path"}) {
       String value = System.getProperty(property);
