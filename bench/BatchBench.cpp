@@ -264,6 +264,12 @@ int BenchBatchRows(const std::string& dir, int runs, int timeoutSeconds, bool ke
   for (int jobs : kJobCounts) {
     if (jobs <= cores) jobCounts.push_back(jobs);
   }
+  // The most jobs the readiness target holds on this machine (half its cores, at most 8) is a row of
+  // its own where it is none of the usual counts (7 on 15 cores).
+  const int mostHeld = static_cast<int>(std::min<long>(kMostJobsReady, cores / 2));
+  if (mostHeld > 1 && std::find(jobCounts.begin(), jobCounts.end(), mostHeld) == jobCounts.end()) {
+    jobCounts.insert(std::upper_bound(jobCounts.begin(), jobCounts.end(), mostHeld), mostHeld);
+  }
 
   // The workers' class-data archive goes into a cache folder of the benchmark's own: a first batch
   // makes it (its time is shown, not held), and every batch after it starts its workers from it.

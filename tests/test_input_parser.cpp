@@ -422,9 +422,9 @@ TEST_F(Parser, AFullTableStillTakesAHeader) {
 
 // A GCC build lays the columns out in table order in one block on the table alignment, one gap after
 // another, so that row i of each column falls into a cache set of its own (input/Table.cpp). Another
-// compiler may place them as it likes.
+// compiler may place them as it likes, and AddressSanitizer puts guard bytes between them.
 TEST(Table, ColumnsStandOneGapApartInOneBlock) {
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
   const auto first = reinterpret_cast<std::uintptr_t>(iCm);
   EXPECT_EQ(first % kSysTableAlignment, 0u);
   for (int c = 0; c < kColumns; ++c) {
@@ -432,6 +432,6 @@ TEST(Table, ColumnsStandOneGapApartInOneBlock) {
     EXPECT_EQ(cells - first, c * (sizeof iCm + kTableColumnGap)) << "column " << c;
   }
 #else
-  GTEST_SKIP() << "the column layout is the compiler's";
+  GTEST_SKIP() << "the column layout is the compiler's or the sanitizer's";
 #endif
 }
