@@ -1680,21 +1680,32 @@ def case_class_sharing(opts):
         expect(name.split("-")[1] not in seen, what + ": the key stayed %s" % name)
         seen.add(name.split("-")[1])
         used(name, what)
-    # Other JVM options: an archive of their own. The archive of the batch without them, put under
-    # their key, the JVM refuses (the options differ), and says nothing of it: not even on the
-    # standard output of a worker that dies (the last line of which its file's error shows).
+    # Other JVM options: an archive of their own.
     default = one_archive("before other options")
     with open(os.path.join(own, default), "rb") as f:
         default_bytes = f.read()
     sharing_batch(opts, folder, cache, files, jvm=["-XX:+UseSerialGC"])
     other = one_archive("with -XX:+UseSerialGC")
     expect(other.split("-")[1] != default.split("-")[1], "with -XX:+UseSerialGC: the key stayed " + other)
-    os.remove(os.path.join(own, other))
-    with open(os.path.join(own, "workers-%s-%s" % (other.split("-")[1], default.split("-")[2])),
-              "wb") as f:
+    # An archive the JVM refuses: the one of this jar put under the key of the same jar in another
+    # folder (its class path differs from the archive's). The JVM's warning would reach the workers'
+    # standard output, their channel; the batch must say nothing of it and give the same answers, even
+    # from a worker that dies (the last line of which its file's error shows).
+    moved_tools = os.path.join(folder, "moved")
+    os.makedirs(moved_tools)
+    moved = os.path.join(moved_tools, "Tessaline.jar")
+    shutil.copy2(jar, moved)
+    moved_opts = argparse.Namespace(**dict(vars(opts), host_jar=moved))
+    sharing_batch(moved_opts, folder, cache, files)
+    key = one_archive("the jar in another folder").split("-")[1]
+    expect(key != default.split("-")[1], "the jar in another folder: the key stayed " + key)
+    os.remove(os.path.join(own, one_archive("the jar in another folder")))
+    with open(os.path.join(own, "workers-%s-%s" % (key, default.split("-")[2])), "wb") as f:
         f.write(default_bytes)
+    objects, _ = sharing_batch(moved_opts, folder, cache, files)
+    expect_equal(objects, expected, "with an archive the JVM refuses: the answers")
     eyefiles.write(os.path.join(folder, "in", "kill-me.txt"), 799)
-    objects, _ = sharing_batch(opts, folder, cache, files + ["kill-me.txt"], jvm=["-XX:+UseSerialGC"])
+    objects, _ = sharing_batch(moved_opts, folder, cache, files + ["kill-me.txt"])
     error = next(o["error"] for o in objects if o["input"] == "in/kill-me.txt")
     expect(error["name"] == "WORKER_ENDED" and not re.search(r"cds|shar|archive", error["detail"], re.I),
            "a worker that died with a refused archive said: %r" % error["detail"])
