@@ -593,13 +593,32 @@ TESSALINE_WIDE_TARGET int fWalkBlockLineWide(const char* text, std::size_t lengt
     return fWalkFields<true>(text, length, commaBits, row);
   }
   for (int position = groups * static_cast<int>(kSlotGroup); position < kWidePositions; ++position) values[position] = 0;
-  for (int position = 0; position < positions; ++position) {
-    std::int32_t* cells = iWalk[position].cells;
-    if (!kDense && cells == nullptr) continue;
-    // The empty statement hides where cells points, so that the compiler stores the values one by one
-    // instead of with the wide registers' scatter instructions, which are many times slower here.
-    __asm__("" : "+r"(cells));
-    cells[row] = values[position];
+  if constexpr (kDense) {
+    // One store per position and no loop: the switch enters the run of stores at the last bound
+    // position and falls through to position 0.
+    switch (positions) {
+#define TESSALINE_STORE_AT(p) \
+  case (p) + 1:               \
+    iWalk[p].cells[row] = values[p];  \
+    [[fallthrough]];
+      TESSALINE_STORE_AT(23) TESSALINE_STORE_AT(22) TESSALINE_STORE_AT(21) TESSALINE_STORE_AT(20)
+      TESSALINE_STORE_AT(19) TESSALINE_STORE_AT(18) TESSALINE_STORE_AT(17) TESSALINE_STORE_AT(16)
+      TESSALINE_STORE_AT(15) TESSALINE_STORE_AT(14) TESSALINE_STORE_AT(13) TESSALINE_STORE_AT(12)
+      TESSALINE_STORE_AT(11) TESSALINE_STORE_AT(10) TESSALINE_STORE_AT(9) TESSALINE_STORE_AT(8)
+      TESSALINE_STORE_AT(7) TESSALINE_STORE_AT(6) TESSALINE_STORE_AT(5) TESSALINE_STORE_AT(4)
+      TESSALINE_STORE_AT(3) TESSALINE_STORE_AT(2) TESSALINE_STORE_AT(1) TESSALINE_STORE_AT(0)
+#undef TESSALINE_STORE_AT
+      default: break;
+    }
+  } else {
+    for (int position = 0; position < positions; ++position) {
+      std::int32_t* cells = iWalk[position].cells;
+      if (cells == nullptr) continue;
+      // The empty statement hides where cells points, so that the compiler stores the values one by
+      // one instead of with the wide registers' scatter instructions, which are many times slower here.
+      __asm__("" : "+r"(cells));
+      cells[row] = values[position];
+    }
   }
   for (int position = 0; position < kWidePositions; ++position) {
     highest[position] = values[position] > highest[position] ? values[position] : highest[position];
