@@ -572,10 +572,11 @@ static_assert(kWidePositions % kSlotGroup == 0, "whole groups");
 
 // Stores the fields of a data line of the reader's block as fWalkFields<true> does with the same line,
 // and returns the same count, reading the fields of a line shorter than kChunkBytes (with kChunkBytes
-// readable from text) whose fields reach the last bound position (below kWidePositions), each of one to
-// eight digits, as nearly all are, all at once (fLineValuesWide, which finds the others); such a line raises highest and lowers
-// lowest (per position) by its values instead of the columns' running extremes. Any other line goes to
-// fWalkFields<true>, which updates those itself. Only a processor with the wide instructions may run it.
+// readable from text) whose fields reach the last bound position (at most kWidePositions of them), each
+// of one to eight digits, as nearly all are, all at once (fLineValuesWide, which finds the others); such
+// a line raises highest and lowers lowest (per position) by its values instead of the columns' running
+// extremes. Any other line goes to fWalkFields<true>, which updates those itself. Only a processor with
+// the wide instructions may run it.
 template <bool kDense>
 TESSALINE_WIDE_TARGET int fWalkBlockLineWide(const char* text, std::size_t length, std::size_t readable,
                                              std::uint64_t* commaBits, std::int32_t row, std::int32_t* highest,
