@@ -15,13 +15,14 @@ int (*colorScale)(int value) = nullptr;
 namespace {
 
 // Ranges of the settings inside the box of each lane, as the last index left them, at fBoxCell of the
-// setting: the two ends of a range side by side, and the ranges of the four lanes of a setting side by
-// side, so that one row of the table widens ranges in one place.
-struct Range {
-  std::int32_t smallest, largest;
+// setting: the smallest ends of the four lanes side by side, then their largest ends, so that one row
+// of the table widens the four ranges of its setting in one place, four lanes in one step.
+struct BoxRanges {
+  std::int32_t smallest[kLanes];
+  std::int32_t largest[kLanes];
 };
 constexpr int kBoxCells = kPlanes * kGridSide * kGridSide;
-Range box[kBoxCells][kLanes];
+BoxRanges box[kBoxCells];
 
 // Returns where the range of the setting (inside the box) stands among a lane's ranges.
 int fBoxCell(std::uint32_t cm, std::uint32_t c1, std::uint32_t c2) {
@@ -59,12 +60,6 @@ bool fSettingBefore(std::int32_t a, std::int32_t b) { return fRowBefore(a, iCm[b
 // True when table row i has the setting (cm, c1, c2).
 bool fRowIs(std::int32_t i, std::int32_t cm, std::int32_t c1, std::int32_t c2) {
   return iCm[i] == cm && iC1[i] == c1 && iC2[i] == c2;
-}
-
-// Widens range by value.
-void fWidenRange(Range* range, std::int32_t value) {
-  range->smallest = std::min(range->smallest, value);
-  range->largest = std::max(range->largest, value);
 }
 
 // Widens the range (*min, *max) by value.
@@ -117,7 +112,8 @@ namespace {
 
 // Indexes the box ranges of the lanes whose values are not null, in one pass over the table, and lists
 // the rows outside the box. With kEveryLane, lanes 0..3 all have values, as they mostly do, and each
-// row widens the four ranges of its setting in one unrolled step.
+// row widens the four ranges of its setting in two steps of four lanes each (the compiler makes each
+// one vector operation), its four values taken first.
 template <bool kEveryLane>
 void fIndexLanes(const std::int32_t* const* values) {
   for (std::int32_t i = 0; i < iTable; ++i) {
@@ -125,12 +121,17 @@ void fIndexLanes(const std::int32_t* const* values) {
     const std::uint32_t cm = static_cast<std::uint32_t>(iCm[i]), c1 = static_cast<std::uint32_t>(iC1[i]),
                         c2 = static_cast<std::uint32_t>(iC2[i]);
     if (cm < kGridSide && c1 < kGridSide && c2 < kPlanes) {
-      Range* const range = box[fBoxCell(cm, c1, c2)];
+      BoxRanges& range = box[fBoxCell(cm, c1, c2)];
       if (kEveryLane) {
-        for (int k = 0; k < kLanes; ++k) fWidenRange(&range[k], values[k][i]);
+        std::int32_t value[kLanes];
+        for (int k = 0; k < kLanes; ++k) value[k] = values[k][i];
+        for (int k = 0; k < kLanes; ++k) range.smallest[k] = std::min(range.smallest[k], value[k]);
+        for (int k = 0; k < kLanes; ++k) range.largest[k] = std::max(range.largest[k], value[k]);
       } else {
         for (int k = 0; k < kLanes; ++k) {
-          if (values[k] != nullptr) fWidenRange(&range[k], values[k][i]);
+          if (values[k] == nullptr) continue;
+          range.smallest[k] = std::min(range.smallest[k], values[k][i]);
+          range.largest[k] = std::max(range.largest[k], values[k][i]);
         }
       }
     } else {
@@ -147,7 +148,10 @@ void fBuildAllCellRanges() {
   const std::int32_t* values[kLanes];
   for (int k = 0; k < kLanes; ++k) {
     values[k] = laneValue[k] = fPlotColumn(k);
-    for (Range (&cell)[kLanes] : box) cell[k] = Range{kRangeStartMin, kRangeStartMax};
+    for (BoxRanges& cell : box) {
+      cell.smallest[k] = kRangeStartMin;
+      cell.largest[k] = kRangeStartMax;
+    }
   }
   outsideCount = 0;
   if (values[0] != nullptr && values[1] != nullptr && values[2] != nullptr && values[3] != nullptr) {
@@ -185,10 +189,10 @@ void fGetCellRange(int cm, int c1, int c2, int* min, int* max) {
   if (rangeValue == nullptr) {
     // No index yet, or a lane without a plot value column: no setting has rows.
   } else if (fInBox(cm, c1, c2)) {
-    const Range& range = box[fBoxCell(static_cast<std::uint32_t>(cm), static_cast<std::uint32_t>(c1),
-                                      static_cast<std::uint32_t>(c2))][rangeLane];
-    smallest = range.smallest;
-    largest = range.largest;
+    const BoxRanges& range = box[fBoxCell(static_cast<std::uint32_t>(cm), static_cast<std::uint32_t>(c1),
+                                          static_cast<std::uint32_t>(c2))];
+    smallest = range.smallest[rangeLane];
+    largest = range.largest[rangeLane];
   } else {
     // First sorted row whose setting is not before (cm, c1, c2).
     std::int32_t lo = 0, hi = outsideCount;
