@@ -33,7 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import casecheck  # noqa: E402
 import eyefiles  # noqa: E402
-from casecheck import Failure, expect, expect_equal, fresh_folder  # noqa: E402
+from casecheck import Failure, expect, expect_equal, fresh_folder, readme_table  # noqa: E402
 
 CSV_HEADER = ["file", "file_uri", "file_date", "lane", "best_cm", "best_c1", "best_c2", "radius",
               "marked", "attenuation", "boost", "cm_lower", "cm_higher", "c1_lower", "c1_higher",
@@ -1785,18 +1785,6 @@ def homes(opts, folder, prefix, uid):
         expect(not os.path.exists(h("cache")), what + ": a cache folder below the current folder")
 
 
-def readme_table(section, first_header):
-    """The rows (lists of cells) of the table in section whose first header cell is first_header."""
-    lines = section.splitlines()
-    start = next(k for k, line in enumerate(lines) if line.startswith("| " + first_header + " |"))
-    rows = []
-    for line in lines[start + 2:]:
-        if not line.startswith("|"):
-            break
-        rows.append([cell.strip() for cell in line.strip("|").split("|")])
-    return rows
-
-
 def case_readme_tables(opts):
     """The README's tables of the batch against real output: summary.csv's columns in their order,
     the names of the batch's own errors that a real batch records, and the statuses it lists."""
@@ -1813,26 +1801,26 @@ def case_readme_tables(opts):
     expect_equal(process.returncode, 1, "exit status (%s)" % process.stderr)
     with open(os.path.join(folder, "rep", "summary.csv"), newline="", encoding="utf-8") as f:
         header = next(csv.reader(f))
-    documented = [name for row in readme_table(section.group(1), "Column")
+    documented = [name for row in readme_table(section.group(1), "| Column |")
                   for name in re.findall(r"`(\w+)`", row[0])]
     expect_equal(documented, header, "summary.csv's columns in the README")
     with open(os.path.join(folder, "rep", "groups.csv"), newline="", encoding="utf-8") as f:
         groups_header = next(csv.reader(f))
-    documented = [name for row in readme_table(section.group(1), "Group column")
+    documented = [name for row in readme_table(section.group(1), "| Group column |")
                   for name in re.findall(r"`(\w+)`", row[0])]
     expect_equal(documented, groups_header, "groups.csv's columns in the README")
-    errors = [row[0].strip("`") for row in readme_table(section.group(1), "Error")]
+    errors = [row[0].strip("`") for row in readme_table(section.group(1), "| Error |")]
     recorded = sorted(o["error"]["name"] for o in read_jsonl(os.path.join(folder, "rep", "summary.jsonl"))
                       if "error" in o)
     expect_equal(recorded, ["PICTURE", "WORKER_ENDED"], "the errors the batch recorded")
     library = re.search(r"^### Errors\n(.*?)(?=^##)", text, re.M | re.S)
     expect(library is not None, "the README has no section 'Errors'")
-    errors += [row[1].strip("`") for row in readme_table(library.group(1), "Error")]
+    errors += [row[1].strip("`") for row in readme_table(library.group(1), "| Error |")]
     expect(set(recorded) <= set(errors), "the README's errors %s lack some of %s"
            % (errors, recorded))
     statuses = re.search(r"^### Exit statuses\n(.*?)(?=^##)", text, re.M | re.S)
     expect(statuses is not None, "the README has no section 'Exit statuses'")
-    expect_equal([row[0] for row in readme_table(statuses.group(1), "Status")],
+    expect_equal([row[0] for row in readme_table(statuses.group(1), "| Status |")],
                  ["0", "1", "2", "3", "130", "143"], "the README's statuses")
 
 

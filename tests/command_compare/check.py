@@ -18,7 +18,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import casecheck  # noqa: E402
-from casecheck import Failure, expect, expect_equal, fresh_folder  # noqa: E402
+from casecheck import Failure, expect, expect_equal, fresh_folder, readme_table  # noqa: E402
 
 OPTIONS = ("--java", "--host-jar", "--libdir", "--readme", "--work")
 MARGINS = ["cmLower", "cmHigher", "c1Lower", "c1Higher", "c2Lower", "c2Higher"]
@@ -380,24 +380,12 @@ def readme_section(opts):
     return text[start:text.index("\n## ", start + 1)]
 
 
-def table_after(section, head):
-    """The rows (cells) of the Markdown table whose header row begins with head."""
-    lines = section.splitlines()
-    start = next(i for i, l in enumerate(lines) if l.startswith(head))
-    rows = []
-    for line in lines[start + 2:]:
-        if not line.startswith("|"):
-            break
-        rows.append([cell.strip() for cell in line.strip("|").split(" | ")])
-    return rows
-
-
 def case_readme_tables(opts):
     """the README's JSON table of compare names every member of real output and no other, its
     palette is the pictures', and its example is what compare prints"""
     folder = fresh_folder(opts, "readme")
     section = readme_section(opts)
-    rows = table_after(section, "| Name | Type |")
+    rows = readme_table(section, "| Name | Type |")
     names = {n for row in rows for n in expanded(row[0].strip("`"))}
     paths, leaves = set(), set()
     for pair in PAIRS:
@@ -409,7 +397,7 @@ def case_readme_tables(opts):
            % sorted(leaves - names))
     expect(names <= paths, "rows of the README's table no output holds: %s" % sorted(names - paths))
     palette = {int(row[0]): tuple(int(v) for v in row[1].strip("()").split(", "))
-               for row in table_after(section, "| Entry | Colour")}
+               for row in readme_table(section, "| Entry | Colour")}
     expect_equal(palette, PALETTE, "the README's palette")
     # The example: run/tiny.txt of the JSON section, and the same with errors at 1/1/0 on lane 0.
     os.makedirs(os.path.join(folder, "run"))

@@ -1,6 +1,6 @@
 """What the test scripts that drive the library from outside share: the failure of a case, the checks
-that raise it, fresh working folders, the fixed modification time of the golden pictures, and the
-command line that runs one case of a script by name.
+that raise it, fresh working folders, the rows of a README table, the fixed modification time of the
+golden pictures, and the command line that runs one case of a script by name.
 
 A script defines its cases as functions case_<name>(opts), each with a docstring whose first line says
 what it checks, and ends with sys.exit(casecheck.main(globals(), OPTIONS)).
@@ -33,6 +33,19 @@ def fresh_folder(opts, name):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     return folder
+
+
+def readme_table(section, head):
+    """The rows (lists of cells) of the Markdown table in section whose header row begins with head
+    ("| Name | Type |"); the rows end at the first line after them that is not a table row."""
+    lines = section.splitlines()
+    start = next(k for k, line in enumerate(lines) if line.startswith(head))
+    rows = []
+    for line in lines[start + 2:]:
+        if not line.startswith("|"):
+            break
+        rows.append([cell.strip() for cell in line.strip().strip("|").split("|")])
+    return rows
 
 
 def main(script_globals, options, flags=()):
