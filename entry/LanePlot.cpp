@@ -63,6 +63,15 @@ static_assert(kMaxPictureCols >= kCellSize * (kGridSide + 1) * kPlanes + 25, "gr
 constexpr int kLatticeCols = (kMaxPictureCols - 1) / kCellSize + 1;
 constexpr int kLatticeRows = (kMaxPictureRows - 1) / kCellSize + 1;
 
+// The lanes whose pictures the picture writer holds, in the order held, with their paths.
+struct HeldLane {
+  int lane;
+  char path[kPathSize];
+};
+static_assert(kLanes <= kHeldPictures, "the writer holds the picture of every lane of a call");
+HeldLane iHeldLanes[kLanes];
+int iHeldLaneCount = 0;
+
 // The plot palette, set on top of the default palette of every picture.
 struct PaletteEntry {
   int index, red, green, blue;
@@ -426,14 +435,52 @@ void fMakePicturePath(const PlotSetup& s, int lane, char* picturePath, int size)
   std::memcpy(picturePath, path, static_cast<std::size_t>(length) + 1);
 }
 
-// Writes the canvas to path; a picture that cannot be written ends the call through errorout.
-void fWritePicture(const char* path) {
-  switch (GraphicDumpDisplay(path)) {
+// Ends the call through errorout with the error of the picture writer's code for the picture at path;
+// 0 is no error.
+void fPictureFailure(int code, const char* path) {
+  switch (code) {
     case 0: return;
     case 1: errorout(kMessageImageMemory, "");
     case 2: errorout(kMessageOpenOutput, path);
     default: errorout(kMessageWrite, "");
   }
+}
+
+// Puts the pictures the picture writer holds in place, as GraphicPlaceHeld, and records each lane whose
+// picture is in place (fAnswerWritten). Returns the writer's code; *failed is the path of the picture
+// that could not be placed.
+int fPlaceHeldLanes(const char** failed) {
+  int placed = 0;
+  const int code = GraphicPlaceHeld(&placed);
+  for (int k = 0; k < placed; ++k) fAnswerWritten(iHeldLanes[k].lane, iHeldLanes[k].path);
+  *failed = placed < iHeldLaneCount ? iHeldLanes[placed].path : "";
+  iHeldLaneCount = 0;
+  return code;
+}
+
+// Places the pictures held when a call fails, for errorout (iFinishHeld), which keeps its own error.
+void fFinishHeldLanes() {
+  const char* failed = nullptr;
+  fPlaceHeldLanes(&failed);
+}
+
+// Writes the canvas as lane's picture at path, held until the call's last picture is drawn
+// (fPlaceLanePictures); a picture that cannot be written ends the call through errorout, which places
+// those held before it.
+void fWritePicture(int lane, const char* path) {
+  iFinishHeld = &fFinishHeldLanes;
+  fPictureFailure(GraphicHoldDisplay(path), path);
+  HeldLane& held = iHeldLanes[iHeldLaneCount++];
+  held.lane = lane;
+  std::snprintf(held.path, sizeof held.path, "%s", path);
+}
+
+// Puts the pictures of the call in place; the first that cannot be placed ends the call through
+// errorout, with the pictures before it in place.
+void fPlaceLanePictures() {
+  const char* failed = "";
+  const int code = fPlaceHeldLanes(&failed);
+  fPictureFailure(code, failed);
 }
 
 // Paints the picture of lane, writes it at the picture stem and records the lane's answer; its path
@@ -462,8 +509,7 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fDrawCells(s, lane, best, laneCaption);
 
   fMakePicturePath(s, lane, picturePath, size);
-  fWritePicture(picturePath);
-  fAnswerWritten(lane, picturePath);
+  fWritePicture(lane, picturePath);
 }
 
 }  // namespace
@@ -488,6 +534,7 @@ char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plo
   for (int lane = first; lane < iMaxLane && lane < kLanes; ++lane) {
     if (iVl[lane] != 0) fPlotLane(setup, lane, lastPicture, sizeof lastPicture);
   }
+  fPlaceLanePictures();
   fAnswerCommon();
 
   const std::size_t used = std::strlen(returnMessage);

@@ -1,11 +1,16 @@
 // graphics/BmpWriter.cpp
 //
 // Assembles the whole BMP file image of the canvas in one staging buffer, stores it in a new temporary
-// file beside the picture and renames that over the picture only once every byte is stored, so the
-// picture path holds either its older content or the complete new picture, never a part of one. The
-// temporary file gets a name nobody can foresee and is created only where no file of that name is,
-// so that files planted in the folder can neither take the picture's place nor make the write fail,
-// and a temporary file left by a call that died is never written to or renamed.
+// file beside the picture and renames that over the picture only once every byte is stored and
+// flushed, so the picture path holds either its older content or the complete new picture, never a
+// part of one. The temporary file gets a name nobody can foresee and is created only where no file of
+// that name is, so that files planted in the folder can neither take the picture's place nor make the
+// write fail, and a temporary file left by a call that died is never written to or renamed.
+//
+// A call's pictures are held and put in place together: each is stored and its write-back started
+// as it is drawn (GraphicHoldDisplay), and once the last is drawn, each in turn is flushed, closed and
+// renamed (GraphicPlaceHeld). The disk then commits them all at the first flush, where a flush of each
+// picture in its turn would wait for one commit per picture.
 #include "graphics/BmpWriter.h"
 
 #include <cstdint>
@@ -29,11 +34,21 @@ constexpr int kBitsPerPixel = 8;
 // name of an attempt only by chance; the further attempts are there for that chance alone.
 constexpr int kTempNameAttempts = 16;
 
-// Stores the size bytes of image under path through a temporary file, with the codes of
-// GraphicDumpDisplay for 0, 2 and 3; on failure the temporary file is removed and whatever was at path
-// stays. The image normally goes out in one write; a write that stores only part of it is continued,
-// and one that stores nothing ends the attempt.
-int fStorePicture(const char* path, const unsigned char* image, std::size_t size) {
+// A picture stored in its temporary file and not yet put in place.
+struct HeldPicture {
+  int fd;                       // the temporary file, open for writing
+  char temp[kNativePathSize];   // its name
+  char path[kNativePathSize];   // the picture's path
+};
+HeldPicture iHeld[kHeldPictures];
+int iHeldCount = 0;
+
+// Stores the size bytes of image in a new temporary file for the picture at path, starts its
+// write-back and holds it, with the codes of GraphicHoldDisplay for 0, 2 and 3; on failure the
+// temporary file is removed and whatever was at path stays. The image normally goes out in one write;
+// a write that stores only part of it is continued, and one that stores nothing ends the attempt.
+int fHoldPicture(const char* path, const unsigned char* image, std::size_t size) {
+  if (iHeldCount == kHeldPictures || std::strlen(path) >= sizeof iHeld[0].path) return 2;
   char temp[kNativePathSize];
   int fd = -1;
   for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
@@ -50,15 +65,16 @@ int fStorePicture(const char* path, const unsigned char* image, std::size_t size
     if (written <= 0) break;
     stored += static_cast<std::size_t>(written);
   }
-  const bool committed = SysCommitAndClose(fd) == 0;
-  if (stored < size || !committed) {
+  if (stored < size) {
+    SysCommitAndClose(fd);
     SysRemove(temp);
     return 3;
   }
-  if (SysReplace(temp, path) != 0) {
-    SysRemove(temp);
-    return 2;
-  }
+  SysStartWriteBack(fd);
+  HeldPicture& held = iHeld[iHeldCount++];
+  held.fd = fd;
+  std::memcpy(held.temp, temp, sizeof temp);
+  std::snprintf(held.path, sizeof held.path, "%s", path);
   return 0;
 }
 
@@ -98,10 +114,10 @@ bool _GraphicTempName(const char* path, char* name, std::size_t size) {
   return length >= 0 && static_cast<std::size_t>(length) < size;
 }
 
-// Writes the canvas and its palette to path as an 8-bit palettised BMP file: assembles the whole file in
-// a staging buffer (nothing is created when it cannot be had), then stores it through fStorePicture. The
-// canvas and the palette are never changed.
-int GraphicDumpDisplay(const char* path) {
+// Writes the canvas and its palette as an 8-bit palettised BMP file for path and holds it: assembles the
+// whole file in a staging buffer (nothing is created when it cannot be had), then stores it through
+// fHoldPicture. The canvas and the palette are never changed.
+int GraphicHoldDisplay(const char* path) {
   if (path == nullptr) return 2;
   const std::int64_t pixelBytes =
       static_cast<std::int64_t>(GRAPHIC_MAX_ROW) * static_cast<std::int64_t>(GRAPHIC_MAX_COL);
@@ -143,9 +159,44 @@ int GraphicDumpDisplay(const char* path) {
     _Graphic_picout += pixelBytes;
   }
 
-  const int result = fStorePicture(path, _Graphic_picbase, size);
+  const int result = fHoldPicture(path, _Graphic_picbase, size);
   std::free(_Graphic_picbase);
   _Graphic_picbase = nullptr;
   _Graphic_picout = nullptr;
   return result;
+}
+
+// Flushes, closes and renames the held pictures one after another, in the order they were held. At the
+// first that fails, its temporary file and those of the pictures after it are removed and their older
+// files stay.
+int GraphicPlaceHeld(int* placed) {
+  int result = 0;
+  *placed = 0;
+  for (int k = 0; k < iHeldCount; ++k) {
+    HeldPicture& held = iHeld[k];
+    if (result != 0) {
+      SysCommitAndClose(held.fd);
+      SysRemove(held.temp);
+      continue;
+    }
+    if (SysCommitAndClose(held.fd) != 0) {
+      result = 3;
+    } else if (SysReplace(held.temp, held.path) != 0) {
+      result = 2;
+    } else {
+      ++*placed;
+      continue;
+    }
+    SysRemove(held.temp);
+  }
+  iHeldCount = 0;
+  return result;
+}
+
+// Holds the picture, then places it with any held before it.
+int GraphicDumpDisplay(const char* path) {
+  const int held = GraphicHoldDisplay(path);
+  int placed = 0;
+  const int result = GraphicPlaceHeld(&placed);
+  return held != 0 ? held : result;
 }

@@ -25,8 +25,8 @@
 //   fRename(a, b)         puts the file a in the place of b, replacing what is there; 0 or -1
 //   fUnlink(p)            removes the file p; 0 or -1
 // and the real functions of the operations that take no path: fLock, fUnlock, fLocalTime,
-// fFolderLength, fWriteSome, fCommitAndClose, fRandomBytes and fAdviseLargePages, each doing what the
-// Sys function of its name promises.
+// fFolderLength, fWriteSome, fStartWriteBack, fCommitAndClose, fRandomBytes and fAdviseLargePages,
+// each doing what the Sys function of its name promises.
 #ifdef _WIN32
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600  // slim reader/writer locks
@@ -118,6 +118,9 @@ std::size_t fFolderLength(const char* path) {
 long long fWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   return _write(fd, bytes, static_cast<unsigned>(size < kMaxWriteChunk ? size : kMaxWriteChunk));
 }
+
+// Windows has no way to start the write-back alone; the flush of fCommitAndClose does it all.
+void fStartWriteBack(int fd) { (void)fd; }
 
 int fCommitAndClose(int fd) {
   const int committed = _commit(fd);
@@ -235,6 +238,11 @@ long long fWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   return written;
 }
 
+// The file's pages go to the disk from here on, without waiting for them; the fsync of
+// fCommitAndClose then waits for what is left, and finds the blocks of every file started this way
+// already allotted, so that one commit of the file system's journal serves all of them.
+void fStartWriteBack(int fd) { sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 int fCommitAndClose(int fd) {
   const int committed = fsync(fd);
   const int closed = close(fd);
@@ -303,6 +311,7 @@ constexpr SysCalls fRealCalls() {
   calls.folderLength = &fFolderLength;
   calls.createNew = &fCreateNew;
   calls.writeSome = &fWriteSome;
+  calls.startWriteBack = &fStartWriteBack;
   calls.commitAndClose = &fCommitAndClose;
   calls.replace = &fReplace;
   calls.remove = &fRemove;
@@ -338,6 +347,7 @@ int SysCreateNew(const char* path, bool* taken) { return iSysCalls.createNew(pat
 long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size) {
   return iSysCalls.writeSome(fd, bytes, size);
 }
+void SysStartWriteBack(int fd) { iSysCalls.startWriteBack(fd); }
 int SysCommitAndClose(int fd) { return iSysCalls.commitAndClose(fd); }
 int SysReplace(const char* from, const char* to) { return iSysCalls.replace(from, to); }
 int SysRemove(const char* path) { return iSysCalls.remove(path); }

@@ -1,8 +1,8 @@
 // platform/Platform.h
 //
 // Everything in which the Windows and the Linux builds differ, one narrow function per operation:
-// opening and reading the input, a file's status and the local time, creating, flushing, renaming and
-// removing a picture file, unpredictable bytes for the names of its temporary file, the large-page
+// opening and reading the input, a file's status and the local time, creating, writing back, flushing,
+// renaming and removing a picture file, unpredictable bytes for the names of its temporary file, the large-page
 // advice for the measurement table, and the lock that keeps calls from overlapping. Paths come in as
 // the JVM's modified UTF-8 and are converted here (platform/PathText) just before the system sees
 // them; a path that cannot be converted is a file that cannot be opened. No other module of the
@@ -68,6 +68,11 @@ int SysCreateNew(const char* path, bool* taken);
 // Writes up to size bytes to the descriptor; returns the count stored (it may be less), or -1.
 long long SysWriteSome(int fd, const unsigned char* bytes, std::size_t size);
 
+// Starts putting what was written to the descriptor on the disk, where the system can, without waiting
+// for it: a later SysCommitAndClose of several files started so waits about as long as that of one.
+// No effect elsewhere and never a failure (the commit reports what went wrong).
+void SysStartWriteBack(int fd);
+
 // Flushes the file to the disk, then closes the descriptor; returns 0, or -1 when either step fails.
 int SysCommitAndClose(int fd);
 
@@ -97,6 +102,7 @@ struct SysCalls {
   std::size_t (*folderLength)(const char* path);
   int (*createNew)(const char* path, bool* taken);
   long long (*writeSome)(int fd, const unsigned char* bytes, std::size_t size);
+  void (*startWriteBack)(int fd);
   int (*commitAndClose)(int fd);
   int (*replace)(const char* from, const char* to);
   int (*remove)(const char* path);

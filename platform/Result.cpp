@@ -1,7 +1,7 @@
 // platform/Result.cpp
 //
-// The result buffer, the input handle that a fatal error must close, the record of the last error, and
-// errorout.
+// The result buffer, the input handle that a fatal error must close and the pictures it must put in
+// place, the record of the last error, and errorout.
 #include "platform/Result.h"
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 char returnMessage[kReturnMessageSize];
 std::FILE* pInFile = nullptr;
+void (*iFinishHeld)() = nullptr;
 int iRaiseErrors = 0;
 int iRunError = kRunOk;
 char sErrorDetail[kErrorDetailSize];
@@ -37,6 +38,7 @@ void errorout(const char* message, const char* detail) {
     std::fclose(pInFile);
     pInFile = nullptr;
   }
+  if (iFinishHeld != nullptr) iFinishHeld();
   if (iRaiseErrors != 0) throw RunFailure{iRunError};
   std::fputs(returnMessage, stderr);
   std::fflush(stderr);

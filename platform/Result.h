@@ -18,6 +18,10 @@ extern char returnMessage[kReturnMessageSize];
 // The input file while the run driver holds it open; null at every other time.
 extern std::FILE* pInFile;
 
+// What errorout finishes before a call ends, after it has closed the input: the plot phase puts the
+// function that places the pictures it holds here (entry/LanePlot); null until it first holds one.
+extern void (*iFinishHeld)();
+
 // The errors a call can end in, in the order of the error table below, with kRunOk for none. The
 // typed Java API names them in the same order (tessaline.AnalysisError), so a new one goes at the end:
 // a jar that knows fewer takes a number beyond its own for kErrorInternal.
@@ -106,7 +110,8 @@ struct RunFailure {
 };
 
 // Writes "ERROR: <message>: <detail>\n" into returnMessage (cut at 299 characters), records the error
-// in iRunError and sErrorDetail and closes the input file if it is still open. Then, while iRaiseErrors
+// in iRunError and sErrorDetail, closes the input file if it is still open and finishes what is held
+// (iFinishHeld). Then, while iRaiseErrors
 // is set, throws RunFailure; otherwise tells the text on standard error and ends the process with exit
 // status 1. message is one of the kMessage constants above; any other pointer, even to the same
 // text, is recorded as kErrorInternal.

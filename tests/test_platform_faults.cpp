@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/Platform.h"
 #include "support/ChildRun.h"
 #include "support/SysFaults.h"
 
@@ -35,6 +36,29 @@ TEST(PlatformFaults, EachFailingFaultEndsTheHostsCall) {
     EXPECT_EQ(outcome.result, outcome.errors) << c.name;
     EXPECT_EQ(CheckSysFaultOutcome(base, c, folder, outcome.errors), "") << c.name;
   }
+}
+
+// The pictures of a call are flushed together: both lanes' pictures are stored, and their write-back
+// started, before the first flush, so that the disk commits them at once.
+TEST(PlatformFaults, EveryPictureIsStoredBeforeTheFirstFlush) {
+  const std::string base = std::string(TESSALINE_TEST_SCRATCH) + "/sysfaults_order";
+  const SysFaultCase clean = {"stored before flushed", {}, "", 2, false, false};
+  const std::string folder = PrepareSysFaultFolder(base, clean);
+  static int writesBefore, writeBacksBefore;
+  writesBefore = writeBacksBefore = -1;
+  ArmSysFaults({});
+  iSysCalls.commitAndClose = [](int fd) {
+    if (writesBefore < 0) {
+      writesBefore = SysOpCalls(kSysWrite);
+      writeBacksBefore = SysOpCalls(kSysWriteBack);
+    }
+    return kSysRealCalls.commitAndClose(fd);
+  };
+  const std::string text = DomainCall(folder);
+  DisarmSysFaults();
+  EXPECT_EQ(writesBefore, 2);
+  EXPECT_EQ(writeBacksBefore, 2);
+  EXPECT_EQ(CheckSysFaultOutcome(base, clean, folder, text), "");
 }
 
 }  // namespace

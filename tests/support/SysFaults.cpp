@@ -78,6 +78,11 @@ long long fFaultWrite(int fd, const unsigned char* bytes, std::size_t size) {
   return -1;
 }
 
+void fFaultWriteBack(int fd) {
+  fFails(kSysWriteBack);
+  kSysRealCalls.startWriteBack(fd);
+}
+
 // The descriptor is closed whatever the outcome, as the real function closes it.
 int fFaultFlush(int fd) {
   const int committed = kSysRealCalls.commitAndClose(fd);
@@ -221,6 +226,7 @@ void ArmSysFaults(const std::vector<SysFault>& faults) {
   iSysCalls.localTime = &fFaultLocalTime;
   iSysCalls.createNew = &fFaultCreate;
   iSysCalls.writeSome = &fFaultWrite;
+  iSysCalls.startWriteBack = &fFaultWriteBack;
   iSysCalls.commitAndClose = &fFaultFlush;
   iSysCalls.replace = &fFaultRename;
   iSysCalls.remove = &fFaultRemove;
@@ -257,6 +263,10 @@ const std::vector<SysFaultCase>& SysFaultCases() {
       {"second picture's write fails", {{kSysWrite, 2, 2, kFaultFail}}, write, 1, false, false},
       {"flush fails", {{kSysFlush, 1, 1, kFaultFail}}, write, 0, false, false},
       {"rename fails", {{kSysRename, 1, 1, kFaultFail}}, openOutput, 0, false, false},
+      // Both pictures are stored before either is flushed; lane 0's is in place before lane 1's fails.
+      {"second picture's flush fails", {{kSysFlush, 2, 2, kFaultFail}}, write, 1, false, false},
+      {"second picture's rename fails", {{kSysRename, 2, 2, kFaultFail}},
+       "ERROR: Cannot open output file: @/in_lnerr_Lane1.bmp\n", 1, false, false},
       // The temporary file cannot be taken away: it stays, the error is still the write's.
       {"remove fails after a failed write", {{kSysWrite, 1, 1, kFaultFail}, {kSysRemove, 1, 1, kFaultFail}},
        write, 0, true, false},

@@ -19,6 +19,7 @@ enum SysOp : int {
   kSysLocalTime,  // SysLocalTime
   kSysCreate,     // SysCreateNew
   kSysWrite,      // SysWriteSome
+  kSysWriteBack,  // SysStartWriteBack, which has no failure: its calls are only counted
   kSysFlush,      // SysCommitAndClose
   kSysRename,     // SysReplace
   kSysRemove,     // SysRemove
