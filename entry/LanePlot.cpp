@@ -483,9 +483,9 @@ void fPlaceLanePictures() {
   fPictureFailure(code, failed);
 }
 
-// Paints the picture of lane, writes it at the picture stem and records the lane's answer; its path
-// goes into picturePath. The best-setting search takes the settings' rows from the index fPlotPhase
-// made. A call without pictures records the answer alone.
+// Paints the picture of lane, writes it at the picture stem, held until the last lane's is drawn, and
+// records the lane's answer; its path goes into picturePath. The best-setting search takes the
+// settings' rows from the index fPlotPhase made. A call without pictures records the answer alone.
 void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
   fUseScore(lane);
   const int packed = s.repeat ? 0 : fAnalyzeBERIndexed(lane, s.rows, s.columns, s.blocks);
@@ -514,8 +514,8 @@ void fPlotLane(const PlotSetup& s, int lane, char* picturePath, int size) {
 
 }  // namespace
 
-// Runs the plot phase: prepares once, draws every lane with data in increasing lane order, then ends
-// the result text with the path of the last picture.
+// Runs the plot phase: prepares once, draws every lane with data in increasing lane order, puts their
+// pictures in place, then ends the result text with the path of the last picture.
 char* fPlotPhase(int columnSelector, int rowSelector, int blockSelector, int plotMode) {
   PlotSetup setup;
   fPreparePlot(columnSelector, rowSelector, blockSelector, plotMode, &setup);

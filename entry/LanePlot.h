@@ -3,7 +3,8 @@
 // The plot phase of a call: binds the plot mode, turns the table's maxima into grid counts, sizes the
 // picture, then paints one heat-map picture per lane that has data (labels, pass percentages, one 9 x 9
 // cell per setting, the best setting in white with its caption) and writes it as a BMP file beside the
-// input. It follows the reading phase of entry/TessalineImp and uses its working texts.
+// input; the pictures of a call are put in place together once the last is drawn. It follows the
+// reading phase of entry/TessalineImp and uses its working texts.
 #pragma once
 
 // The tick characters of the axes: tick k shows character k.

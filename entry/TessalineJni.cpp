@@ -62,8 +62,8 @@ void fRecordInternal(const char* detail) {
 }
 
 // Releases what a failed call still holds: the canvas and the font. errorout, which every failure
-// goes through, has closed the input already, and the picture writer frees its staging buffer and
-// removes a half-written picture itself before it returns.
+// goes through, has closed the input and put the pictures held in place already, and the picture
+// writer frees its staging buffer and removes a half-written picture itself before it returns.
 void fReleaseAfterFailure() {
   GraphicFreeDisplay();
   GraphicFontFree();
