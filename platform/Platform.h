@@ -2,10 +2,10 @@
 //
 // Everything in which the Windows and the Linux builds differ, one narrow function per operation:
 // opening and reading the input, a file's status and the local time, creating, writing back, flushing,
-// renaming and removing a picture file, unpredictable bytes for the names of its temporary file, the large-page
-// advice for the measurement table, and the lock that keeps calls from overlapping. Paths come in as
-// the JVM's modified UTF-8 and are converted here (platform/PathText) just before the system sees
-// them; a path that cannot be converted is a file that cannot be opened. No other module of the
+// renaming and removing a picture file, unpredictable bytes for the names of its temporary file, the
+// large-page advice for the measurement table, and the lock that keeps calls from overlapping. Paths
+// come in as the JVM's modified UTF-8 and are converted here (platform/PathText) just before the system
+// sees them; a path that cannot be converted is a file that cannot be opened. No other module of the
 // library tests which platform it is built for. Beside this module, platform/GlibcFloor.cpp lets the
 // Linux natives load on older C libraries; it is linked into them only and nothing calls it.
 //

@@ -111,9 +111,8 @@ struct RunFailure {
 
 // Writes "ERROR: <message>: <detail>\n" into returnMessage (cut at 299 characters), records the error
 // in iRunError and sErrorDetail, closes the input file if it is still open and finishes what is held
-// (iFinishHeld). Then, while iRaiseErrors
-// is set, throws RunFailure; otherwise tells the text on standard error and ends the process with exit
-// status 1. message is one of the kMessage constants above; any other pointer, even to the same
+// (iFinishHeld). Then, while iRaiseErrors is set, throws RunFailure; otherwise tells the text on
+// standard error and ends the process with exit status 1. message is one of the kMessage constants above; any other pointer, even to the same
 // text, is recorded as kErrorInternal.
 [[noreturn]] void errorout(const char* message, const char* detail);
 
